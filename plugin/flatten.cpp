@@ -1,0 +1,63 @@
+// Copying the fields of any record into another, one level deep, with data types
+// translated by the host's connector when one is given.
+#include "ZrXmlSchemaDict.h"
+
+#include <climits>
+#include <memory>
+#include <new>
+
+namespace {
+
+long addLengths(long a, long b) {
+    long sum;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b > 0 ? LONG_MAX : LONG_MIN;
+    return sum;
+}
+
+} // namespace
+
+BATCHERR ZrXmlSchemaDict::FlattenDictRecord(const ZrRecord* source, ZrRecord* target,
+                                            ZrSpoke* spoke) {
+    if (!source || !target)
+        return BE_INVALID_ARGUMENT;
+    const long initialLength = target->RecordLength();
+    // The source's count is asked at every step; a record flattened into itself
+    // would keep growing, so there its fields are taken as they were at the start.
+    const int selfCount = source == target ? source->FieldCount() : -1;
+    for (int pos = 0; pos < (selfCount >= 0 ? selfCount : source->FieldCount()); ++pos) {
+        const ZrField* from = source->GetFieldbyPos(pos);
+        if (!from)
+            continue;
+        std::unique_ptr<ZrField> field;
+        // Running out of memory while making the field, in this code or in the
+        // connector's translation, is the one failure: the fields already appended
+        // stay, and the record length is left alone.
+        try {
+            if (spoke) {
+                ZrDType mapped = spoke->MapDataType(from->DataType());
+                mapped.Length(from->DataType().Length());
+                field.reset(new (std::nothrow) ZrField(mapped));
+            } else {
+                field.reset(new (std::nothrow) ZrField(from->DataType()));
+            }
+            if (!field)
+                return BE_NO_MEMORY;
+            field->FieldName(from->FieldName());
+            field->Alias(from->FieldName());
+            field->Description(from->Description());
+        } catch (const std::bad_alloc&) {
+            return BE_NO_MEMORY;
+        }
+        if (!target->AppendField(field.get()))
+            return BE_NO_MEMORY;
+        field.release();
+    }
+    if (initialLength != 0)
+        return BE_OK;
+    long total = 0;
+    for (int pos = 0; pos < target->FieldCount(); ++pos)
+        total = addLengths(total, target->GetFieldbyPos(pos)->DataType().Length());
+    target->RecordLength(total);
+    return BE_OK;
+}
