@@ -1,0 +1,399 @@
+// The component model a schema is read into: one inline schema and the expected
+// model and messages per row, each read whole and one byte at a time.
+#include "model_dump.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace zrtest;
+
+constexpr const char* kTns = R"(targetNamespace="urn:t" xmlns:t="urn:t")";
+
+struct ModelCase {
+    const char* name;
+    const char* schemaAttrs;
+    const char* body;
+    const char* model;
+    const char* messages;
+};
+
+const ModelCase kModelCases[] = {
+    {"NestedAnonymousTypesEndInnerFirst", kTns,
+     R"(<xs:element name="order"><xs:complexType><xs:sequence>
+          <xs:element name="id" type="xs:int"/>
+          <xs:element name="item"><xs:complexType><xs:sequence>
+            <xs:element name="sku" type="xs:string"/>
+          </xs:sequence></xs:complexType></xs:element>
+        </xs:sequence><xs:attribute name="status" type="xs:string"/></xs:complexType></xs:element>)",
+     "global element name={urn:t}order type=anon0\n"
+     "complexType anon1\n"
+     "  element name={urn:t}sku type={xs}string\n"
+     "complexType anon0\n"
+     "  element name={urn:t}id type={xs}int\n"
+     "  element name={urn:t}item type=anon1\n"
+     "  attribute name={urn:t}status type={xs}string\n",
+     ""},
+    {"TypeAttributeWinsOverInlineType", "",
+     R"(<xs:element name="e" type="xs:string"><xs:complexType/></xs:element>)",
+     "global element name=e type={xs}string\n"
+     "complexType anon0\n",
+     ""},
+    {"NullableIsInheritedByNestedDeclarations", "",
+     R"(<xs:element name="outer" nullable="false"><xs:complexType><xs:sequence>
+          <xs:element name="inner" type="xs:string"/>
+          <xs:element name="other" type="xs:string" nullable="TRUE"/>
+        </xs:sequence></xs:complexType></xs:element>
+        <xs:element name="sibling" type="xs:string"/>)",
+     "global element name=outer type=anon0 !nullable\n"
+     "global element name=sibling type={xs}string\n"
+     "complexType anon0\n"
+     "  element name=inner type={xs}string !nullable\n"
+     "  element name=other type={xs}string\n",
+     ""},
+    {"NullableIsFalseOnlyForFalseInAnyCase", "",
+     R"(<xs:element name="a" type="xs:string" nullable="False"/>
+        <xs:element name="b" type="xs:string" nullable="FALSE"/>
+        <xs:element name="c" type="xs:string" nullable="no"/>
+        <xs:element name="d" type="xs:string" nullable="0"/>
+        <xs:element name="e" type="xs:string" nullable=""/>)",
+     "global element name=a type={xs}string !nullable\n"
+     "global element name=b type={xs}string !nullable\n"
+     "global element name=c type={xs}string\n"
+     "global element name=d type={xs}string\n"
+     "global element name=e type={xs}string\n",
+     ""},
+    {"DeclarationNamespacesAreNotHonoured", "",
+     R"(<xs:element name="a" type="foo:bar" xmlns:foo="urn:foo" minOccurs="0" maxOccurs="2"
+            default="x" fixed="y" form="qualified" use="required"/>)",
+     "global element name=a type=bar\n", "512 0 xmlns in element attrs\n"},
+    {"BareNamesResolveByRole", kTns,
+     R"(<xs:element name="a" type="string"/>
+        <xs:element ref="a"/>
+        <xs:element name="b" ref="t:a"/>
+        <xs:element name="c" type="xs:a:b"/>
+        <xs:element name="d" type="zrxxxtrg:T"/>)",
+     "global element name={urn:t}a type=string\n"
+     "global element ref={urn:t}a\n"
+     "global element name={urn:t}b ref={urn:t}a\n"
+     "global element name={urn:t}c type={xs}a:b\n"
+     "global element name={urn:t}d type={urn:t}T\n",
+     ""},
+    {"ElementInsideElementIsStoredFirst", "",
+     R"(<xs:element name="p" type="xs:string"><xs:element name="c" type="xs:int"/></xs:element>
+        <xs:attribute name="lang" type="xs:language"/>)",
+     "global element name=c type={xs}int\n"
+     "global element name=p type={xs}string\n"
+     "global attribute name=lang type={xs}language\n",
+     ""},
+    {"ForeignAndUnboundTagsAreReportedAndHandled", R"(xmlns:f="urn:foreign")",
+     R"(<f:element name="x" type="xs:string"/>
+        <element name="y" type="xs:string"/>)",
+     "global element name=x type={xs}string\n"
+     "global element name=y type={xs}string\n",
+     "512 0 Element 'element' not in XMLSchema namespace (is 'urn:foreign', should be "
+     "'http://www.w3.org/2001/XMLSchema'\n"
+     "512 0 Element 'element' not in XMLSchema namespace (is '', should be "
+     "'http://www.w3.org/2001/XMLSchema'\n"},
+    {"AnnotationsAndNotationsAreSkippedWhole", "",
+     R"(<xs:annotation><xs:documentation><xs:element name="hidden"/>
+          <foo:bar xmlns:foo="urn:foo"><deep><deeper/></deep></foo:bar></xs:documentation>
+          <xs:appinfo><xs:include schemaLocation="nowhere.xsd"/></xs:appinfo></xs:annotation>
+        <xs:notation name="n" public="p"><xs:element name="hidden2"/></xs:notation>
+        <xs:documentation><xs:element name="hidden3"/></xs:documentation>
+        <xs:element name="shown" type="xs:string"/>)",
+     "global element name=shown type={xs}string\n", ""},
+    {"CompositorsWildcardsAndImportsPassThrough", kTns,
+     R"(<xs:import namespace="urn:other"/>
+        <xs:complexType name="T"><xs:choice><xs:sequence>
+          <xs:element name="a" type="xs:string"/><xs:any/></xs:sequence>
+          <xs:all><xs:element name="b" type="xs:int"/></xs:all></xs:choice>
+          <xs:anyAttribute/></xs:complexType>)",
+     "complexType {urn:t}T\n"
+     "  element name={urn:t}a type={xs}string\n"
+     "  element name={urn:t}b type={xs}int\n",
+     ""},
+    {"BasesFromComplexTypeExtensionAndContent", kTns,
+     R"(<xs:complexType name="D" base="t:B" derivedBy="extension"/>
+        <xs:complexType name="Price"><xs:simpleContent><xs:extension base="xs:decimal">
+          <xs:attribute name="currency" type="xs:string"/></xs:extension></xs:simpleContent>
+        </xs:complexType>
+        <xs:complexType name="X"><xs:simpleContent/><xs:complexContent>
+          <xs:extension base="t:Y"/></xs:complexContent></xs:complexType>)",
+     "complexType {urn:t}D base={urn:t}B\n"
+     "complexType {urn:t}Price base={xs}decimal simpleContent\n"
+     "  attribute name={urn:t}currency type={xs}string\n"
+     "complexType {urn:t}X base={urn:t}Y\n",
+     ""},
+    {"RestrictionAfterInlineSimpleTypeTargetsTheComplexType", kTns,
+     R"(<xs:complexType name="C">
+          <xs:attribute name="a"><xs:simpleType><xs:restriction base="xs:string">
+            <xs:maxLength value="5"/></xs:restriction></xs:simpleType></xs:attribute>
+          <xs:complexContent><xs:restriction base="t:Base"/></xs:complexContent>
+        </xs:complexType>)",
+     "complexType {urn:t}C base={urn:t}Base\n"
+     "  attribute name={urn:t}a type=anon0\n"
+     "simpleType anon0 base={xs}string maxLength=5\n",
+     ""},
+    {"GroupsAndAttributeGroups", "",
+     R"(<xs:group name="g"><xs:sequence><xs:element name="a" type="xs:string"/></xs:sequence>
+        </xs:group>
+        <xs:attributeGroup name="ag"><xs:attribute name="x" type="xs:string"/></xs:attributeGroup>
+        <xs:complexType name="T"><xs:sequence><xs:element name="first" type="xs:string"/>
+          <xs:group ref="g"/></xs:sequence><xs:attribute name="before" type="xs:string"/>
+          <xs:attributeGroup ref="ag"/><xs:attribute name="after" type="xs:string"/>
+        </xs:complexType>
+        <xs:group ref="g"/>)",
+     "global element group=g\n"
+     "complexType g group\n"
+     "  element name=a type={xs}string\n"
+     "complexType ag group\n"
+     "  attribute name=x type={xs}string\n"
+     "complexType T\n"
+     "  element name=first type={xs}string\n"
+     "  element group=g\n"
+     "  attribute name=before type={xs}string\n"
+     "  element group=ag\n"
+     "  attribute name=after type={xs}string\n",
+     ""},
+    {"GroupReferenceInsideGroupKeepsTheDefinitionOpen", "",
+     R"(<xs:group name="outer"><xs:sequence><xs:element name="a" type="xs:string"/>
+          <xs:group ref="inner"/><xs:element name="b" type="xs:string"/></xs:sequence></xs:group>
+        <xs:attributeGroup name="attrs"><xs:attributeGroup ref="more"/>
+          <xs:attribute name="c" type="xs:string"/></xs:attributeGroup>
+        <xs:element name="after" type="xs:string"/>)",
+     "global element name=after type={xs}string\n"
+     "complexType outer group\n"
+     "  element name=a type={xs}string\n"
+     "  element group=inner\n"
+     "  element name=b type={xs}string\n"
+     "complexType attrs group\n"
+     "  element group=more\n"
+     "  attribute name=c type={xs}string\n",
+     ""},
+    {"GroupNameAndRefAndAnonymousGroup", "",
+     R"(<xs:group name="g" ref="h"><xs:element name="a" type="xs:string"/></xs:group>
+        <xs:group><xs:element name="b" type="xs:string"/></xs:group>)",
+     "complexType g group\n"
+     "  element name=a type={xs}string\n"
+     "complexType anon0 group\n"
+     "  element name=b type={xs}string\n",
+     "512 0 Group g has both name and ref\n"},
+    {"NamespaceDeclarationsOnTypesAreReported", "",
+     R"(<xs:group name="g" xmlns:z="urn:z"/>
+        <xs:complexType name="c" xmlns="urn:d"><xs:complexContent>
+          <xs:extension base="b" xmlns:y="urn:y"/></xs:complexContent></xs:complexType>
+        <xs:simpleType name="s" xmlns:w="urn:w"><xs:restriction base="xs:int" xmlns:v="v"/>
+        </xs:simpleType>)",
+     "complexType g group\n"
+     "complexType c base=b\n"
+     "simpleType s base={xs}int\n",
+     "512 0 xmlns in group attrs\n"
+     "512 0 xmlns in complextype attrs\n"
+     "512 0 xmlns in extension attrs\n"
+     "512 0 xmlns in complextype attrs\n"},
+    {"FacetsLastOneWinsEnumerationKeepsLongest", kTns,
+     R"(<xs:simpleType name="Code"><xs:restriction base="xs:string">
+          <xs:length value="3"/><xs:maxLength value="10"/>
+          <xs:pattern value="[A-Z]+"/><xs:pattern value="[a-z]+"/>
+          <xs:enumeration value="a"/><xs:enumeration value="abc"/><xs:enumeration value="ab"/>
+          <xs:enumeration/><xs:totalDigits value="5"/><xs:whiteSpace value="collapse"/>
+        </xs:restriction></xs:simpleType>)",
+     "simpleType {urn:t}Code base={xs}string length=3 maxLength=10 pattern=[a-z]+ enum=3\n", ""},
+    {"EveryTextFacetAndAValuelessOne", "",
+     R"(<xs:simpleType name="All"><xs:restriction base="xs:decimal">
+          <xs:minInclusive value="1"/><xs:maxInclusive value="2"/>
+          <xs:minExclusive value="3"/><xs:maxExclusive value="4"/>
+          <xs:length value="5" fixed="true"/><xs:minLength id="x" value="6"/>
+          <xs:maxLength value="7"/><xs:maxLength fixed="true"/><xs:pattern value="8"/>
+          <xs:precision value="9"/><xs:scale value="10"/><xs:encoding value="hex"/>
+          <xs:period value="P1D"/><xs:duration value="PT1H"/>
+        </xs:restriction></xs:simpleType>)",
+     "simpleType All base={xs}decimal minInclusive=1 maxInclusive=2 minExclusive=3 "
+     "maxExclusive=4 length=5 minLength=6 pattern=8 precision=9 scale=10 encoding=hex "
+     "period=P1D duration=PT1H\n",
+     ""},
+    {"InlineSimpleTypeBecomesTheAttributeType", kTns,
+     R"(<xs:element name="e"><xs:complexType>
+          <xs:attribute name="a"><xs:simpleType><xs:restriction base="xs:string">
+            <xs:maxLength value="5"/></xs:restriction></xs:simpleType></xs:attribute>
+        </xs:complexType></xs:element>)",
+     "global element name={urn:t}e type=anon0\n"
+     "complexType anon0\n"
+     "  attribute name={urn:t}a type=anon1\n"
+     "simpleType anon1 base={xs}string maxLength=5\n",
+     ""},
+    {"ListsAreStringsAndTheirContentIsSkipped", kTns,
+     R"(<xs:simpleType name="L"><xs:list itemType="xs:int"/></xs:simpleType>
+        <xs:simpleType name="L2"><xs:list><xs:simpleType><xs:restriction base="xs:int"/>
+          </xs:simpleType></xs:list></xs:simpleType>
+        <xs:element name="e"><xs:simpleType><xs:restriction base="xs:int"/></xs:simpleType>
+        </xs:element>)",
+     "global element name={urn:t}e type=anon0\n"
+     "simpleType {urn:t}L base=string\n"
+     "simpleType {urn:t}L2 base=string\n"
+     "simpleType anon0 base={xs}int\n",
+     ""},
+    {"NestedSimpleTypeReplacesTheOuterOne", "",
+     R"(<xs:simpleType name="U"><xs:union memberTypes="xs:int xs:string"><xs:simpleType>
+          <xs:restriction base="xs:int"><xs:maxInclusive value="9"/></xs:restriction>
+        </xs:simpleType></xs:union></xs:simpleType>)",
+     "simpleType anon0 base={xs}int maxInclusive=9\n"
+     "simpleType anon0 base={xs}int maxInclusive=9\n",
+     ""},
+    {"FacetsOfComplexContentRestrictionStayOffTheType", "",
+     R"(<xs:simpleType name="S"><xs:restriction base="xs:string"><xs:maxLength value="4"/>
+        </xs:restriction></xs:simpleType>
+        <xs:complexType name="C"><xs:simpleContent><xs:restriction base="Base">
+          <xs:maxLength value="8"/></xs:restriction></xs:simpleContent></xs:complexType>)",
+     "complexType C base=Base simpleContent\n"
+     "simpleType S base={xs}string maxLength=4\n",
+     ""},
+    {"RestrictionAndListBeforeAnyTypeGoNowhere", "",
+     R"(<xs:restriction base="xs:string"><xs:maxLength value="3"/></xs:restriction>
+        <xs:list itemType="xs:int"><xs:element name="hidden" type="xs:string"/></xs:list>
+        <xs:element name="shown" type="xs:string"/>)",
+     "global element name=shown type={xs}string\n", ""},
+    {"TypesDefinedTwiceAreBothKept", kTns,
+     R"(<xs:complexType name="T"><xs:attribute name="first" type="xs:string"/></xs:complexType>
+        <xs:complexType name="T"><xs:attribute name="second" type="xs:string"/></xs:complexType>)",
+     "complexType {urn:t}T\n"
+     "  attribute name={urn:t}first type={xs}string\n"
+     "complexType {urn:t}T\n"
+     "  attribute name={urn:t}second type={xs}string\n",
+     ""},
+};
+
+class ModelReading : public ::testing::TestWithParam<ModelCase> {};
+
+TEST_P(ModelReading, ReadsTheSameModelWholeAndByteByByte) {
+    const ModelCase& c = GetParam();
+    const std::string document = schemaDoc(c.body, c.schemaAttrs);
+    for (XMLSize_t chunk : {XMLSize_t(0), XMLSize_t(1)}) {
+        SCOPED_TRACE("chunk " + std::to_string(chunk));
+        const ReadOutcome read = readSchemaText(document, chunk);
+        EXPECT_TRUE(read.ok);
+        EXPECT_EQ(read.model, c.model);
+        EXPECT_EQ(read.log, c.messages);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemas, ModelReading, ::testing::ValuesIn(kModelCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST(ModelReading, PrefixedAndDefaultNamespaceSchemasReadAlike) {
+    const std::string prefixed = schemaDoc(
+        R"(<xs:element name="e"><xs:complexType><xs:sequence>
+             <xs:element name="a" type="xs:string"/></xs:sequence>
+             <xs:attribute name="b"><xs:simpleType><xs:restriction base="xs:int">
+               <xs:maxInclusive value="5"/></xs:restriction></xs:simpleType></xs:attribute>
+           </xs:complexType></xs:element>)",
+        R"(targetNamespace="urn:t")");
+    const std::string plain = std::string("<?xml version=\"1.0\"?>\n<schema xmlns=\"") + kXsdNs +
+                              R"(" xmlns:xs=")" + kXsdNs + R"(" targetNamespace="urn:t">
+           <element name="e"><complexType><sequence>
+             <element name="a" type="string"/></sequence>
+             <attribute name="b"><simpleType><restriction base="int">
+               <maxInclusive value="5"/></restriction></simpleType></attribute>
+           </complexType></element></schema>)";
+    const ReadOutcome a = readSchemaText(prefixed);
+    const ReadOutcome b = readSchemaText(plain);
+    EXPECT_TRUE(a.ok);
+    EXPECT_TRUE(b.ok);
+    EXPECT_EQ(a.model, b.model);
+    EXPECT_EQ(a.log, "");
+    EXPECT_EQ(b.log, "");
+    EXPECT_EQ(a.model, "global element name={urn:t}e type=anon0\n"
+                       "complexType anon0\n"
+                       "  element name={urn:t}a type={xs}string\n"
+                       "  attribute name={urn:t}b type=anon1\n"
+                       "simpleType anon1 base={xs}int maxInclusive=5\n");
+}
+
+// Facets inside a complex type's restriction reach only the working simple type,
+// and the next simple type starts clean.
+TEST(ModelReading, StrayFacetsLandInTheWorkingSimpleType) {
+    TempDir dir;
+    const std::string path =
+        dir.write("main.xsd",
+                  schemaDoc(R"(<xs:complexType name="C"><xs:simpleContent><xs:restriction base="B">
+                       <xs:maxLength value="8"/></xs:restriction></xs:simpleContent>
+                     </xs:complexType>)"));
+    ZrXmlSchemaBrowser browser;
+    ZrXmlSchemaBrowserTestAccess access(browser);
+    ASSERT_TRUE(browser.ReadSchema(wide(path).c_str(), false));
+    EXPECT_EQ(utf8(access.currentSimpleType().maxLength), "8");
+    EXPECT_TRUE(access.complexTypes()[0].maxLength.empty());
+    EXPECT_EQ(access.typeTarget(), &access.currentComplexType());
+}
+
+// A second read with the same browser starts from an empty model and numbers
+// generated names from zero again.
+TEST(ModelReading, RereadingGivesTheSameModel) {
+    TempDir dir;
+    const std::string path =
+        dir.write("main.xsd", schemaDoc(R"(<xs:element name="e"><xs:complexType>
+            <xs:attribute name="a"><xs:simpleType><xs:restriction base="xs:string"/>
+            </xs:simpleType></xs:attribute></xs:complexType></xs:element>)"));
+    ZrXmlSchemaBrowser browser;
+    ZrXmlSchemaBrowserTestAccess access(browser);
+    ASSERT_TRUE(browser.ReadSchema(wide(path).c_str(), false));
+    const std::string first = dumpModel(access);
+    ASSERT_TRUE(browser.ReadSchema(wide(path).c_str(), false));
+    EXPECT_EQ(dumpModel(access), first);
+    EXPECT_EQ(access.anonCounter(), 2);
+}
+
+TEST(ModelLookup, FindsTheFirstTypeAndAnonNamesInAnyNamespace) {
+    ZrXmlSchemaBrowser browser;
+    ZrXmlSchemaBrowserTestAccess access(browser);
+    auto add = [&](const char* name, const char* ns, bool group) {
+        ComplexTypeDef t;
+        t.name = wide(name);
+        t.nameNs = wide(ns);
+        t.isGroup = group;
+        t.baseName = wide(std::to_string(access.complexTypes().size()));
+        access.complexTypes().push_back(t);
+    };
+    add("T", "urn:a", true);
+    add("T", "urn:a", false);
+    add("T", "urn:b", false);
+    add("anonymous", "urn:c", false);
+    auto find = [&](const char16_t* name, const char16_t* ns) -> std::string {
+        const ComplexTypeDef* t = access.findComplexType(name, ns);
+        return t ? utf8(t->baseName) : "none";
+    };
+    EXPECT_EQ(find(u"T", u"urn:a"), "0");
+    EXPECT_EQ(find(u"T", u"urn:b"), "2");
+    EXPECT_EQ(find(u"T", u""), "none");
+    EXPECT_EQ(find(u"anonymous", u"urn:other"), "3");
+    EXPECT_EQ(find(u"anonymous", nullptr), "3");
+    EXPECT_EQ(find(nullptr, nullptr), "none");
+}
+
+TEST(ModelRecords, ClearKeepsWhatTheReaderReliesOn) {
+    ElementDef e;
+    e.name = wide("n");
+    e.refName = wide("r");
+    e.isAttribute = true;
+    e.nullable = false;
+    e.clear();
+    EXPECT_EQ(dumpElement(e), "element !nullable");
+
+    ComplexTypeDef t;
+    t.name = wide("t");
+    t.maxLength = wide("3");
+    t.maxEnumLength = 4;
+    t.resolved = true;
+    t.facetAttrName = wide("value");
+    t.content.push_back(e);
+    t.isGroup = true;
+    t.simpleContent = true;
+    t.clear();
+    EXPECT_EQ(dumpTypeParts(t), "");
+    EXPECT_TRUE(t.content.empty());
+    EXPECT_FALSE(t.isGroup || t.simpleContent || t.resolved);
+    EXPECT_EQ(utf8(t.facetAttrName), "value");
+}
+
+} // namespace
