@@ -1,0 +1,33 @@
+// Fuzz target: arbitrary bytes as one schema document, read from start to end the
+// way a host reads it (a dictionary, ReadDictionary on a file path).
+//
+// Whatever the bytes, the read must end with either records and status 0, or no
+// records, status 19 and a logged error that says why.
+#include "FuzzSupport.h"
+#include "ZrXmlSchemaDict.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    auto& scratch = zrfuzz::ScratchDir::instance();
+    const std::string path =
+        scratch.write("main.xsd", std::string_view(reinterpret_cast<const char*>(data), size));
+
+    zrfuzz::LogKeeper log;
+    ZrXmlSchemaDict dict(nullptr);
+    // Both record-naming modes are reachable; the input's length picks one so that
+    // a saved input always replays the same way.
+    dict.QualifiedRecords(size % 2 == 1);
+    const BATCHERR status = dict.ReadDictionary(path.c_str());
+
+    ZRFUZZ_CHECK(status == BE_OK || status == BE_READ_FAILED);
+    if (status == BE_OK) {
+        ZRFUZZ_CHECK(!log.loggedError());
+    } else {
+        ZRFUZZ_CHECK(dict.RecordList().Count() == 0);
+        ZRFUZZ_CHECK(log.loggedError());
+    }
+    return 0;
+}
