@@ -110,7 +110,26 @@ void appendField(std::string& out, const ZrField& field) {
     appendNumber(out, type.DecimalPlaces());
     out += type.Nulls() ? ",\n            \"nulls\": true" : ",\n            \"nulls\": false";
     appendDefinitionItems(out, type);
-    out += "\n          }\n        }";
+    out += "\n          }";
+    if (field.OccursSet()) {
+        out += ",\n          \"occurs\": {\n            \"min\": ";
+        appendNumber(out, field.MinOccurs());
+        out += ",\n            \"max\": ";
+        if (field.MaxOccurs() == ZrField::kUnbounded)
+            out += "null";
+        else
+            appendNumber(out, field.MaxOccurs());
+        out += "\n          }";
+    }
+    if (field.Key() == ZrField::KeyRole::Own) {
+        out += ",\n          \"key\": {\n            \"role\": \"own\"\n          }";
+    } else if (field.Key() == ZrField::KeyRole::Parent) {
+        out +=
+            ",\n          \"key\": {\n            \"role\": \"parent\",\n            \"record\": ";
+        appendQuoted(out, field.KeyRecord().view());
+        out += "\n          }";
+    }
+    out += "\n        }";
 }
 
 // One element of the records array, without the separator before it.

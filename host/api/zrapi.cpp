@@ -39,6 +39,30 @@ const ZrWString& ZrField::Alias() const {
     return extras_ ? extras_->alias : none;
 }
 
+void ZrField::Occurs(long least, long most) {
+    Extras& more = extras();
+    more.minOccurs = least;
+    more.maxOccurs = most;
+    more.occursSet = true;
+}
+
+void ZrField::OwnKey() {
+    Extras& more = extras();
+    more.key = KeyRole::Own;
+    more.keyRecord.clear();
+}
+
+void ZrField::ParentKey(const ZrWString& record) {
+    Extras& more = extras();
+    more.key = KeyRole::Parent;
+    more.keyRecord = record;
+}
+
+const ZrWString& ZrField::KeyRecord() const {
+    static const ZrWString none;
+    return extras_ ? extras_->keyRecord : none;
+}
+
 void ZrField::Description(const char* text) {
     if (text && *text)
         description_ = std::make_shared<const std::string>(text);

@@ -51,6 +51,29 @@ class ZRHOST_API ZrField {
 
     const char* Description() const { return description_ ? description_->c_str() : ""; }
 
+    // How often the value a field stands for may occur in one row of its record: the
+    // least and the most, kUnbounded for no limit. 1..1 until set; OccursSet() tells
+    // whether it was, for hosts that show it only then.
+    static constexpr long kUnbounded = -1;
+    void Occurs(long least, long most);
+
+    bool OccursSet() const { return extras_ && extras_->occursSet; }
+
+    long MinOccurs() const { return extras_ && extras_->occursSet ? extras_->minOccurs : 1; }
+
+    long MaxOccurs() const { return extras_ && extras_->occursSet ? extras_->maxOccurs : 1; }
+
+    // A field that keys the rows of records: its record's own key, or the key of the
+    // row of another record (KeyRecord) that holds this one.
+    enum class KeyRole : unsigned char { None, Own, Parent };
+    void OwnKey();
+    void ParentKey(const ZrWString& record);
+
+    KeyRole Key() const { return extras_ ? extras_->key : KeyRole::None; }
+
+    // The record a parent key refers to; empty for other fields.
+    const ZrWString& KeyRecord() const;
+
     // One line "name alias(usage)" describing the field.
     virtual void Print(ZrWString& out) const;
     virtual void Print(ZrString& out) const;
@@ -73,6 +96,11 @@ class ZRHOST_API ZrField {
     struct Extras {
         ZrWString alias;
         ZrString picture;
+        ZrWString keyRecord;
+        long minOccurs = 1;
+        long maxOccurs = 1;
+        bool occursSet = false;
+        KeyRole key = KeyRole::None;
     };
 
     Extras& extras();

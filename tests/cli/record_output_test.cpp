@@ -65,10 +65,21 @@ Json referenceRecord(const ZrRecord& record) {
             t["picture"] = picture;
         if (const char* isSigned = type.Item("signed"))
             t["signed"] = std::string(isSigned) == "true";
-        fields.push_back({{"name", zrUtf16ToUtf8(field->FieldName().view())},
-                          {"alias", zrUtf16ToUtf8(field->Alias().view())},
-                          {"description", field->Description()},
-                          {"type", t}});
+        Json entry = {{"name", zrUtf16ToUtf8(field->FieldName().view())},
+                      {"alias", zrUtf16ToUtf8(field->Alias().view())},
+                      {"description", field->Description()},
+                      {"type", t}};
+        if (field->OccursSet())
+            entry["occurs"] = {{"min", field->MinOccurs()},
+                               {"max", field->MaxOccurs() == ZrField::kUnbounded
+                                           ? Json(nullptr)
+                                           : Json(field->MaxOccurs())}};
+        if (field->Key() == ZrField::KeyRole::Own)
+            entry["key"] = {{"role", "own"}};
+        else if (field->Key() == ZrField::KeyRole::Parent)
+            entry["key"] = {{"role", "parent"},
+                            {"record", zrUtf16ToUtf8(field->KeyRecord().view())}};
+        fields.push_back(entry);
     }
     return {{"name", zrUtf16ToUtf8(record.name.view())},
             {"length", record.RecordLength()},
@@ -98,6 +109,11 @@ TEST(RecordDocument, SameBytesAsTheDocumentLibrary) {
     order->GetFieldbyPos(0)->FieldName(ZrWString(std::u16string{u'x', 0xD800, 0xD83D, 0xDE00}));
     order->GetFieldbyPos(1)->Alias(ZrWString(std::u16string{0xDC00}));
     order->GetFieldbyPos(2)->Description("bad \xff\xfe and \x01\n\"quoted\"");
+    // Occurrence and keys appear only on the fields that have them.
+    order->GetFieldbyPos(0)->OwnKey();
+    order->GetFieldbyPos(1)->ParentKey(ZrWString(u"p\u00e4rent"));
+    order->GetFieldbyPos(3)->Occurs(0, ZrField::kUnbounded);
+    order->GetFieldbyPos(4)->Occurs(2, 7);
     addRecord(list, std::u16string{u'e', 0xDFFF}, {});
 
     const std::vector<LoggedMessage> messages = {{512, 0, "note \xe2\x82"}, {4, 19, "x"}};
