@@ -11,8 +11,8 @@
 // one read, counted by the allocation functions this program replaces (the parser
 // allocates through them too).
 #include "Floor.h"
+#include "Names.h"
 #include "SchemaGenerator.h"
-#include "ZrName.h"
 #include "ZrXmlSchemaDict.h"
 #include "zrglob.h"
 
@@ -205,7 +205,7 @@ class KeepingHandler : public FloorHandler {
         if (size == 0)
             return;
         if ((entered_ + 1) * 4 > slots_.size() * 3)
-            zrRehashSlots(slots_, slots_.empty() ? 256 : slots_.size() * 2);
+            rehash(slots_.empty() ? 256 : slots_.size() * 2);
         const std::u16string_view value = text(offset, size);
         const uint64_t hash = zrTextHash(value);
         const size_t mask = slots_.size() - 1;
@@ -213,8 +213,25 @@ class KeepingHandler : public FloorHandler {
             if (slots_[i].hash == hash && zrSameText(text(slots_[i].offset, slots_[i].size), value))
                 return;
         }
-        zrPlaceSlot(slots_, Slot{hash, offset, size});
+        place(Slot{hash, offset, size});
         ++entered_;
+    }
+
+    void place(const Slot& slot) {
+        const size_t mask = slots_.size() - 1;
+        size_t i = size_t(slot.hash) & mask;
+        while (!slots_[i].free())
+            i = (i + 1) & mask;
+        slots_[i] = slot;
+    }
+
+    void rehash(size_t size) {
+        std::vector<Slot> old(size);
+        old.swap(slots_);
+        for (const Slot& slot : old) {
+            if (!slot.free())
+                place(slot);
+        }
     }
 
     std::u16string kept_;
@@ -234,11 +251,11 @@ std::vector<std::string> runKeptFloor(const std::string& mainPath) {
 class MessageSink {
   public:
     MessageSink() {
-        previous_ = ZrGlob::SetLogSink([this](int severity, int code, const std::u16string& text) {
+        previous_ = ZrGlob::SetLogSink([this](const ZrLogEntry& entry) {
             ++count;
             if (first.size() < 5)
-                first.push_back(std::to_string(severity) + " " + std::to_string(code) + " " +
-                                zrUtf16ToUtf8(text));
+                first.push_back(std::to_string(entry.severity) + " " + std::to_string(entry.code) +
+                                " " + zrUtf16ToUtf8(entry.text));
         });
     }
 
@@ -270,9 +287,9 @@ bool fieldDetail = false;
 
 void configureRead(ZrXmlSchemaDict& dict, bool qualified, bool detail) {
     dict.QualifiedRecords(qualified);
-    dict.Detail().decimalDigits = detail;
-    dict.Detail().occurrenceNulls = detail;
-    dict.Detail().fieldDescriptions = detail;
+    dict.Options().decimalDigits = detail;
+    dict.Options().occurrenceNulls = detail;
+    dict.Options().fieldDescriptions = detail;
 }
 
 ReadOutcome measuredRead(const std::string& mainPath, bool qualified, bool detail = false) {

@@ -8,16 +8,24 @@
 #include <utility>
 
 MessageLog::MessageLog(bool echoToStderr) : echo_(echoToStderr) {
-    previous_ = ZrGlob::SetLogSink([this](int severity, int code, const std::u16string& text) {
-        LoggedMessage message{severity, code, zrUtf16ToUtf8(text)};
+    previous_ = ZrGlob::SetLogSink([this](const ZrLogEntry& entry) {
+        LoggedMessage message{entry.severity,
+                              entry.code,
+                              zrUtf16ToUtf8(entry.text),
+                              zrUtf16ToUtf8(entry.place.document),
+                              entry.place.line,
+                              entry.place.column};
         if (echo_) {
             // Same line shape as the host's own logger, so text output reads the
-            // same whether or not a program installs a sink; one message, one line.
+            // same whether or not a program installs a sink; one message, one line,
+            // after the place it concerns as compilers write it.
             std::string line = message.text;
             std::replace_if(
                 line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
-            std::fprintf(stderr, "%s %d: %s\n", ZrGlob::SeverityWord(severity).c_str(), code,
-                         line.c_str());
+            if (!message.document.empty())
+                std::fprintf(stderr, "%s:%ld: ", message.document.c_str(), message.line);
+            std::fprintf(stderr, "%s %d: %s\n", ZrGlob::SeverityWord(entry.severity).c_str(),
+                         entry.code, line.c_str());
             std::fflush(stderr);
         }
         messages_.push_back(std::move(message));

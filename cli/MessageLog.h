@@ -11,6 +11,10 @@ struct LoggedMessage {
     int severity;
     int code;
     std::string text; // UTF-8
+    // The schema document, line and column it concerns; empty and 0 when none.
+    std::string document = {};
+    long line = 0;
+    long column = 0;
 };
 
 // Installs itself as the process-wide log sink for its lifetime and restores the

@@ -619,6 +619,14 @@ void printRecordDocument(std::ostream& out, int status, const std::vector<const 
         appendNumber(text, messages[i].code);
         text += ",\n      \"text\": ";
         appendQuoted(text, messages[i].text);
+        if (!messages[i].document.empty()) {
+            text += ",\n      \"document\": ";
+            appendQuoted(text, messages[i].document);
+            text += ",\n      \"line\": ";
+            appendNumber(text, messages[i].line);
+            text += ",\n      \"column\": ";
+            appendNumber(text, messages[i].column);
+        }
         text += "\n    }";
     }
     text += messages.empty() ? "]\n}\n" : "\n  ]\n}\n";

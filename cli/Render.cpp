@@ -71,6 +71,11 @@ Json messagesToJson(const std::vector<LoggedMessage>& messages) {
         entry["severity"] = message.severity;
         entry["code"] = message.code;
         entry["text"] = message.text;
+        if (!message.document.empty()) {
+            entry["document"] = message.document;
+            entry["line"] = message.line;
+            entry["column"] = message.column;
+        }
         out.push_back(std::move(entry));
     }
     return out;

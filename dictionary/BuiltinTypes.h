@@ -4,6 +4,7 @@
 
 #include "zrdtype.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,6 +26,14 @@ class BuiltinTypes {
     const ZrDType* TypeByUsage(short usage) const;
     // The first built-in type whose alias is `name`, or null.
     const ZrDType* builtinByName(std::u16string_view name) const;
+
+    // The built-in type at `index` of the list.
+    const ZrDType* byIndex(uint32_t index) const { return &types_[index]; }
+
+    // Every built-in type's alias in list order, as type names seek them.
+    std::vector<std::u16string_view> names() const {
+        return std::vector<std::u16string_view>(wideAliases_.begin(), wideAliases_.end());
+    }
 
     // The type of fields that stand for nested records.
     const ZrDType& recordType() const { return recordType_; }

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <cstdlib>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -45,20 +45,9 @@ int64_t facetNumber(const char16_t* text) {
     return std::clamp<int64_t>(value, INT32_MIN, INT32_MAX);
 }
 
-int64_t facetNumber(const ZrName& text) { return facetNumber(text.c_str()); }
-
 bool isEmpty(const char16_t* text) { return !text || !*text; }
 
-int decimalDigits(int64_t value) {
-    int digits = 1;
-    while (value >= 10) {
-        value /= 10;
-        ++digits;
-    }
-    return digits;
-}
-
-// A digit run of a quantifier, saturating at the pattern cap.
+// A quantifier's digit run, saturating at the pattern cap.
 int64_t quantifierNumber(const char16_t*& cursor) {
     int64_t value = 0;
     for (; isDigit(*cursor); ++cursor)
@@ -76,24 +65,151 @@ bool limitsIgnoredFor(int usage) {
            (usage >= 57 && usage <= 61) || usage == 64 || usage == 65;
 }
 
+enum class Width : uint8_t { Bits32, Bits64, Unsigned64, Unbounded };
+
+// A bound's magnitude as decimal digits, without leading zeros ("0" for zero): wide
+// enough for any integer a schema writes.
+class Magnitude {
+  public:
+    // The magnitude of a facet's number read like wcstol, clamped to the range the
+    // type it restricts holds its values in.
+    static Magnitude of(const char16_t* text, Width width) {
+        Magnitude m;
+        while (isBlank(*text))
+            ++text;
+        bool negative = false;
+        if (*text == u'+' || *text == u'-')
+            negative = *text++ == u'-';
+        while (*text == u'0')
+            ++text;
+        for (; isDigit(*text); ++text)
+            m.digits_ += char(*text);
+        if (m.digits_.empty())
+            m.digits_ = "0";
+        switch (width) {
+        case Width::Bits32:
+            m.clampTo(negative ? "2147483648" : "2147483647");
+            break;
+        case Width::Bits64:
+            m.clampTo(negative ? "9223372036854775808" : "9223372036854775807");
+            break;
+        case Width::Unsigned64:
+            m.clampTo("18446744073709551615");
+            break;
+        case Width::Unbounded:
+            break;
+        }
+        return m;
+    }
+
+    bool isZero() const { return digits_ == "0"; }
+
+    size_t digitCount() const { return digits_.size(); }
+
+    void increment() {
+        for (size_t i = digits_.size(); i-- > 0;) {
+            if (digits_[i] != '9') {
+                ++digits_[i];
+                return;
+            }
+            digits_[i] = '0';
+        }
+        digits_.insert(digits_.begin(), '1');
+    }
+
+    // |m - 1|: one for zero.
+    void decrementMagnitude() {
+        if (isZero()) {
+            digits_ = "1";
+            return;
+        }
+        for (size_t i = digits_.size(); i-- > 0;) {
+            if (digits_[i] != '0') {
+                --digits_[i];
+                break;
+            }
+            digits_[i] = '9';
+        }
+        if (digits_.size() > 1 && digits_[0] == '0')
+            digits_.erase(digits_.begin());
+    }
+
+    friend bool operator<(const Magnitude& a, const Magnitude& b) {
+        if (a.digits_.size() != b.digits_.size())
+            return a.digits_.size() < b.digits_.size();
+        return a.digits_ < b.digits_;
+    }
+
+  private:
+    void clampTo(const char* limit) {
+        const Magnitude bound{std::string(limit)};
+        if (bound < *this)
+            *this = bound;
+    }
+
+    Magnitude() = default;
+
+    explicit Magnitude(std::string digits) : digits_(std::move(digits)) {}
+
+    std::string digits_;
+};
+
+// How wide the values of an integer type are, by its usage code (attribute bit
+// cleared): the 64-bit ones, the unbounded ones, and 32 bits for the rest, which
+// is also what the types that are no integers get.
+Width limitWidth(int usage) {
+    switch (usage) {
+    case 47: // long
+        return Width::Bits64;
+    case 52: // unsignedLong
+        return Width::Unsigned64;
+    case 44: // integer
+    case 45: // nonPositiveInteger
+    case 46: // negativeInteger
+    case 51: // nonNegativeInteger
+    case 56: // positiveInteger
+        return Width::Unbounded;
+    default:
+        return Width::Bits32;
+    }
+}
+
 long branchLengthAt(const char16_t*& cursor, int groupDepth);
 
 } // namespace
 
-bool BuildDepth::tooDeep(const char16_t* where) const {
-    if (open <= kMaxBuildDepth)
-        return false;
-    ZrGlob::LogMessage(ZR_SEV_ERROR, 0, "Schema nesting deeper than %d levels at %S",
-                       kMaxBuildDepth, where);
-    return true;
+bool BuildDepth::enter(const char16_t* where, SourcePos pos) {
+    if (++open_ <= kMaxBuildDepth)
+        return true;
+    ZrWString text;
+    wsfmt(text, u"Schema nesting deeper than %d levels at %s", kMaxBuildDepth, where);
+    sink_.report(Severity::Error, 0, std::u16string(text.view()), pos);
+    return false;
 }
 
-TypeResolver::TypeResolver(const SchemaModel& model, const BuiltinTypes& builtins,
-                           BuildDepth& depth)
-    : model_(model), builtins_(builtins), depth_(depth),
-      explained_(model.failedImports.size(), false) {}
+FacetTexts::FacetTexts(const SchemaModel& model, const FacetSet& set)
+    : maxEnumLength(set.maxEnumLength) {
+    for (uint32_t i = 0; i < set.values.count; ++i) {
+        const FacetValue& value = model.facetValues[set.values.first + i];
+        values[int(value.facet)] = model.names.c_str(value.value);
+    }
+}
 
-void TypeResolver::explainMissing(std::u16string_view ns) {
+bool FacetTexts::narrows() const {
+    for (const FacetInfo& info : kFacets) {
+        if (info.shapesType && has(info.facet))
+            return true;
+    }
+    return maxEnumLength != 0;
+}
+
+FieldTyper::FieldTyper(const SchemaGraph& graph, const BuiltinTypes& builtins, BuildDepth& depth,
+                       DiagnosticSink& sink)
+    : graph_(graph), model_(graph.model()), builtins_(builtins), depth_(depth), sink_(sink),
+      typed_(graph.model().simpleTypes.size()), isTyped_(graph.model().simpleTypes.size(), false),
+      explained_(graph.model().failedImports.size(), false) {}
+
+void FieldTyper::explainMissing(std::u16string_view ns) {
     for (size_t i = 0; i < model_.failedImports.size(); ++i) {
         const SchemaModel::ImportFailure& failure = model_.failedImports[i];
         if (explained_[i] || failure.ns != ns)
@@ -102,83 +218,109 @@ void TypeResolver::explainMissing(std::u16string_view ns) {
         const ZrWString nsText(failure.ns);
         const ZrWString location(failure.location);
         const ZrWString reason(failure.reason);
-        ZrGlob::LogMessage(ZR_SEV_ERROR, 4,
-                           lgettext(u"Import of namespace '%s' from '%s' was not read: %s"),
-                           nsText.c_str(), location.c_str(), reason.c_str());
+        ZrWString text;
+        wsfmt(text, lgettext(u"Import of namespace '%s' from '%s' was not read: %s"),
+              nsText.c_str(), location.c_str(), reason.c_str());
+        sink_.report(Severity::Error, 4, std::u16string(text.view()), failure.pos);
     }
 }
 
-bool TypeResolver::lookupType(std::u16string_view localName, std::u16string_view namespaceURI,
-                              ZrDType& type) {
-    if (model_.findComplexType(localName, namespaceURI)) {
-        ZrGlob::LogMessage(ZR_SEV_NOTICE, 0, "Oops, lookupType asked to lookup a complex type");
+bool FieldTyper::lookupType(const TypeLink& link, ZrDType& type, SourcePos where) {
+    switch (link.kind) {
+    case TypeLink::Kind::Missing:
         return false;
-    }
-    // The two ur-types hold any text.
-    const std::u16string_view name =
-        localName == u"anyType" || localName == u"anySimpleType" ? u"string" : localName;
-
-    const SimpleTypeDef* simpleType = model_.simpleTypes.find(name, namespaceURI);
-    if (!simpleType) {
-        // Built-in aliases answer whatever namespace the name came with.
-        const ZrDType* builtin = builtins_.builtinByName(name);
-        if (!builtin)
-            return false;
-        type = *builtin;
+    case TypeLink::Kind::Complex:
+        sink_.report(Severity::Notice, 0, u"Oops, lookupType asked to lookup a complex type",
+                     where);
+        return false;
+    case TypeLink::Kind::Builtin:
+        type = *builtins_.byIndex(link.index);
         return true;
+    case TypeLink::Kind::Simple:
+        break;
     }
-    if (const auto kept = resolved_.find(simpleType); kept != resolved_.end()) {
-        type = kept->second;
+    if (isTyped_[link.index]) {
+        type = typed_[link.index];
         return true;
     }
     ZrDType resolved;
-    if (!typeOfSimpleType(*simpleType, resolved))
+    if (!resolveSimpleType(link.index, resolved)) {
+        const SimpleTypeDef& simple = model_.simpleTypes[link.index];
+        ZrWString text;
+        wsfmt(text, u"Error resolving simple type %s", model_.names.c_str(simple.name.local));
+        sink_.report(Severity::Error, 0, std::u16string(text.view()), simple.pos);
         return false;
-    type = resolved_.emplace(simpleType, resolved).first->second;
+    }
+    typed_[link.index] = resolved;
+    isTyped_[link.index] = true;
+    type = resolved;
     return true;
 }
 
-bool TypeResolver::typeOfSimpleType(const SimpleTypeDef& simpleType, ZrDType& type) {
-    if (resolveSimpleType(simpleType, type))
-        return true;
-    ZrGlob::LogMessage(ZR_SEV_ERROR, 0, "Error resolving simple type %S", simpleType.name.c_str());
-    return false;
-}
-
-bool TypeResolver::resolveSimpleType(const SimpleTypeDef& simpleType, ZrDType& type) {
-    // A base chain that comes back to a type still being resolved would never end;
-    // the types on the cycle fail instead, each level logging on the way back.
-    if (resolving_.count(&simpleType)) {
-        ZrGlob::LogMessage(ZR_SEV_ERROR, 0, "Circular base type chain at simple type %S",
-                           simpleType.name.c_str());
+bool FieldTyper::typeOfDerived(const TypeLink& base, NameId baseNs, const FacetTexts& facets,
+                               const char16_t* name, SourcePos where, ZrDType& type) {
+    if (!resolveBase(base, name, baseNs, where, type)) {
+        ZrWString text;
+        wsfmt(text, u"Error resolving simple type %s", name);
+        sink_.report(Severity::Error, 0, std::u16string(text.view()), where);
         return false;
     }
-    ++depth_.open;
-    bool based = false;
-    if (!depth_.tooDeep(simpleType.name.c_str())) {
-        resolving_.insert(&simpleType);
-        if (simpleType.isUnion) {
-            based = resolveUnion(simpleType, type);
-        } else {
-            based = lookupType(simpleType.baseName.view(), simpleType.baseNs.view(), type);
-            if (!based)
-                explainMissing(simpleType.baseNs.view());
-        }
-        resolving_.erase(&simpleType);
+    applyFacets(facets, type);
+    return true;
+}
+
+// A base chain that comes back to a type still being typed would never end; the
+// types on the cycle fail instead, each level reporting on the way back.
+bool FieldTyper::resolveSimpleType(uint32_t index, ZrDType& type) {
+    const SimpleTypeDef& simple = model_.simpleTypes[index];
+    const SimpleTypeLinks& links = graph_.simpleType(index);
+    const char16_t* name = model_.names.c_str(simple.name.local);
+    if (links.onCycle && std::find(typing_.begin(), typing_.end(), index) != typing_.end()) {
+        ZrWString text;
+        wsfmt(text, u"Circular base type chain at simple type %s", name);
+        sink_.report(Severity::Error, 0, std::u16string(text.view()), simple.pos);
+        return false;
     }
-    --depth_.open;
+    bool based = false;
+    if (depth_.enter(name, simple.pos)) {
+        if (links.onCycle)
+            typing_.push_back(index);
+        if (simple.isUnion) {
+            based = resolveUnion(index, type);
+        } else {
+            based = lookupType(links.base, type, simple.pos);
+            if (!based)
+                explainMissing(model_.text(simple.base.name.ns));
+        }
+        if (links.onCycle)
+            typing_.pop_back();
+    }
+    depth_.leave();
     if (!based)
         return false;
-
-    applyFacets(simpleType, type);
+    applyFacets(FacetTexts(model_, simple.facets), type);
     return true;
+}
+
+bool FieldTyper::resolveBase(const TypeLink& base, const char16_t* name, NameId baseNs,
+                             SourcePos where, ZrDType& type) {
+    bool based = false;
+    if (depth_.enter(name, where)) {
+        based = lookupType(base, type, where);
+        if (!based)
+            explainMissing(model_.text(baseNs));
+    }
+    depth_.leave();
+    return based;
 }
 
 // Members that all come to one built-in type give that type, with the largest
 // length, precision and decimal places of the members, or none where a member has
 // none; members of several types give text, as long as the longest member when every
 // member has a length.
-bool TypeResolver::resolveUnion(const SimpleTypeDef& simpleType, ZrDType& type) {
+bool FieldTyper::resolveUnion(uint32_t index, ZrDType& type) {
+    const SimpleTypeDef& simple = model_.simpleTypes[index];
+    const SimpleTypeLinks& links = graph_.simpleType(index);
     bool first = true;
     bool common = true;
     long length = 0;
@@ -187,9 +329,9 @@ bool TypeResolver::resolveUnion(const SimpleTypeDef& simpleType, ZrDType& type) 
     bool allLength = true;
     bool allPrecision = true;
     bool allDecimals = true;
-    for (const TypeRef& member : simpleType.memberTypes) {
+    for (uint32_t m = 0; m < links.members.count; ++m) {
         ZrDType memberType;
-        if (!lookupType(member.name.view(), member.ns.view(), memberType))
+        if (!lookupType(graph_.member(links.members.first + m), memberType, simple.pos))
             return false;
         if (first)
             type = memberType;
@@ -214,59 +356,64 @@ bool TypeResolver::resolveUnion(const SimpleTypeDef& simpleType, ZrDType& type) 
     return true;
 }
 
-void applyFacets(const SimpleTypeDef& simpleType, ZrDType& type) {
+void applyFacets(const FacetTexts& facets, ZrDType& type) {
     // Later facets override earlier ones: enumeration length beats the length facets
     // and the limits; the pattern's precision beats the limits and the precision facet.
-    if (!simpleType.length.empty())
-        type.Length(long(facetNumber(simpleType.length)));
-    else if (!simpleType.maxLength.empty())
-        type.Length(long(facetNumber(simpleType.maxLength)));
+    if (facets.has(Facet::Length))
+        type.Length(long(facetNumber(facets.text(Facet::Length))));
+    else if (facets.has(Facet::MaxLength))
+        type.Length(long(facetNumber(facets.text(Facet::MaxLength))));
     // totalDigits and fractionDigits say the same as precision and scale, which win.
-    const ZrName& decimals =
-        simpleType.scale.empty() ? simpleType.fractionDigits : simpleType.scale;
-    if (!decimals.empty())
-        type.DecimalPlaces(short(std::clamp<int64_t>(facetNumber(decimals), SHRT_MIN, SHRT_MAX)));
-    if (!simpleType.precision.empty()) {
-        type.Precision(long(facetNumber(simpleType.precision)));
-    } else if (!simpleType.totalDigits.empty()) {
+    const Facet decimals = facets.has(Facet::Scale) ? Facet::Scale : Facet::FractionDigits;
+    if (facets.has(decimals))
+        type.DecimalPlaces(
+            short(std::clamp<int64_t>(facetNumber(facets.text(decimals)), SHRT_MIN, SHRT_MAX)));
+    if (facets.has(Facet::Precision)) {
+        type.Precision(long(facetNumber(facets.text(Facet::Precision))));
+    } else if (facets.has(Facet::TotalDigits)) {
         // An integer's digits are its length too, as its limits' are.
-        const long digits = long(facetNumber(simpleType.totalDigits));
+        const long digits = long(facetNumber(facets.text(Facet::TotalDigits)));
         type.Precision(digits);
         if (!limitsIgnoredFor(type.Usage() & ~256))
             type.Length(digits);
     }
-    if (!simpleType.minInclusive.empty() || !simpleType.maxInclusive.empty() ||
-        !simpleType.minExclusive.empty() || !simpleType.maxExclusive.empty())
-        dtLimits(type, simpleType.minInclusive.c_str(), simpleType.maxInclusive.c_str(),
-                 simpleType.minExclusive.c_str(), simpleType.maxExclusive.c_str());
-    if (!simpleType.pattern.empty())
-        dtPattern(type, simpleType.pattern.c_str());
-    if (simpleType.maxEnumLength != 0)
-        type.Length(simpleType.maxEnumLength);
+    if (facets.has(Facet::MinInclusive) || facets.has(Facet::MaxInclusive) ||
+        facets.has(Facet::MinExclusive) || facets.has(Facet::MaxExclusive))
+        dtLimits(type, facets.text(Facet::MinInclusive), facets.text(Facet::MaxInclusive),
+                 facets.text(Facet::MinExclusive), facets.text(Facet::MaxExclusive));
+    if (facets.has(Facet::Pattern))
+        dtPattern(type, facets.text(Facet::Pattern));
+    if (facets.maxEnumLength != 0)
+        type.Length(facets.maxEnumLength);
 }
 
 void dtLimits(ZrDType& type, const char16_t* minInclusive, const char16_t* maxInclusive,
               const char16_t* minExclusive, const char16_t* maxExclusive) {
-    if (limitsIgnoredFor(type.Usage() & ~256))
+    const int usage = type.Usage() & ~256;
+    if (limitsIgnoredFor(usage))
         return;
     // A lower bound alone says nothing about how wide the values grow: xs:int from
     // 1 up still takes ten digits.
     if (isEmpty(maxInclusive) && isEmpty(maxExclusive))
         return;
-    // Magnitudes in 64 bits: the smallest 32-bit value has no 32-bit magnitude.
-    int64_t low = 0;
-    if (!isEmpty(minInclusive))
-        low = std::abs(facetNumber(minInclusive));
-    else if (!isEmpty(minExclusive))
-        low = std::abs(facetNumber(minExclusive)) + 1;
-    int64_t high = 0;
-    if (!isEmpty(maxInclusive))
-        high = std::abs(facetNumber(maxInclusive));
-    else if (!isEmpty(maxExclusive))
-        high = std::abs(std::abs(facetNumber(maxExclusive)) - 1);
-    if (low == 0 && high == 0)
+    const Width bits = limitWidth(usage);
+    Magnitude low = Magnitude::of(u"0", bits);
+    if (!isEmpty(minInclusive)) {
+        low = Magnitude::of(minInclusive, bits);
+    } else if (!isEmpty(minExclusive)) {
+        low = Magnitude::of(minExclusive, bits);
+        low.increment();
+    }
+    Magnitude high = Magnitude::of(u"0", bits);
+    if (!isEmpty(maxInclusive)) {
+        high = Magnitude::of(maxInclusive, bits);
+    } else if (!isEmpty(maxExclusive)) {
+        high = Magnitude::of(maxExclusive, bits);
+        high.decrementMagnitude();
+    }
+    if (low.isZero() && high.isZero())
         return;
-    const int digits = decimalDigits(std::max(low, high));
+    const long digits = long(std::min<size_t>(std::max(low, high).digitCount(), INT32_MAX));
     type.Precision(digits);
     type.Length(digits);
 }

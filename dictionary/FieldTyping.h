@@ -1,14 +1,13 @@
-// Field typing: from a type name and the facets of the schema's simple types to the
-// host data type of a field.
+// Field typing: from a type of the linked schema, with the facets of its simple
+// types, to the host data type of a field.
 #pragma once
 
 #include "BuiltinTypes.h"
-#include "SchemaModel.h"
+#include "SchemaGraph.h"
 #include "zrdtype.h"
 
+#include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 // Nested records, groups, element references, base types and simple-type bases
@@ -16,50 +15,82 @@
 // the recursion that follows them well inside an 8 MB stack, sanitizers included.
 constexpr int kMaxBuildDepth = 1000;
 
-// The levels open now, shared by record building and type resolution: a simple
-// type's base chain goes on where the nesting of records leaves off.
-struct BuildDepth {
-    int open = 0;
+// The levels open now, shared by record building and typing: a simple type's base
+// chain goes on where the nesting of records leaves off.
+class BuildDepth {
+  public:
+    explicit BuildDepth(DiagnosticSink& sink) : sink_(sink) {}
 
-    // True, and logged, when more than kMaxBuildDepth levels are open at `where`.
-    bool tooDeep(const char16_t* where) const;
+    // Opens a level; false, and reported, when more than kMaxBuildDepth are open then.
+    // Every enter() is matched by a leave(), whatever it returned.
+    bool enter(const char16_t* where, SourcePos pos);
+
+    void leave() { --open_; }
+
+  private:
+    DiagnosticSink& sink_;
+    int open_ = 0;
 };
 
-// Resolves type names of one model to host data types. Each simple type of the
-// model is resolved once; the model must not change while the resolver lives.
-class TypeResolver {
-  public:
-    TypeResolver(const SchemaModel& model, const BuiltinTypes& builtins, BuildDepth& depth);
+// The facets of one simple type (or of a complex type's text), the last written of
+// each kind.
+struct FacetTexts {
+    const char16_t* values[kFacetCount] = {};
+    int32_t maxEnumLength = 0;
 
-    // The data type named (`localName`, `namespaceURI`): a simple type of the model,
-    // else a built-in type of that name in any namespace. False, with the cause
-    // logged where there is one, for a complex type or an unknown name.
-    bool lookupType(std::u16string_view localName, std::u16string_view namespaceURI, ZrDType& type);
-    // The data type of `simpleType`, which need not be one of the model's: its base's
-    // narrowed by its facets. False, logged, when its base chain fails.
-    bool typeOfSimpleType(const SimpleTypeDef& simpleType, ZrDType& type);
+    FacetTexts(const SchemaModel& model, const FacetSet& set);
+
+    bool has(Facet facet) const { return values[int(facet)] && *values[int(facet)]; }
+
+    const char16_t* text(Facet facet) const { return values[int(facet)]; }
+
+    // Whether any of them shapes a data type.
+    bool narrows() const;
+};
+
+// Types the fields of one graph. Each simple type of the schema is typed once; the
+// graph must not change while the typer lives.
+class FieldTyper {
+  public:
+    FieldTyper(const SchemaGraph& graph, const BuiltinTypes& builtins, BuildDepth& depth,
+               DiagnosticSink& sink);
+
+    // The data type a type link comes to as a simple type: a simple type of the schema
+    // or a built-in type. False, reported where there is something to say, for a
+    // complex type or a name found nowhere; `where` is the place that names it.
+    bool lookupType(const TypeLink& link, ZrDType& type, SourcePos where);
+    // The data type of a simple type that is not one of the schema's: `base` narrowed
+    // by `facets`, under the name `name` that messages show.
+    bool typeOfDerived(const TypeLink& base, NameId baseNs, const FacetTexts& facets,
+                       const char16_t* name, SourcePos where, ZrDType& type);
     // Something sought in `ns` was not found: says, once per read, why each document
     // imported for that namespace could not be read.
     void explainMissing(std::u16string_view ns);
 
   private:
-    bool resolveSimpleType(const SimpleTypeDef& simpleType, ZrDType& type);
-    bool resolveUnion(const SimpleTypeDef& simpleType, ZrDType& type);
+    bool resolveSimpleType(uint32_t index, ZrDType& type);
+    bool resolveBase(const TypeLink& base, const char16_t* name, NameId baseNs, SourcePos where,
+                     ZrDType& type);
+    bool resolveUnion(uint32_t index, ZrDType& type);
 
+    const SchemaGraph& graph_;
     const SchemaModel& model_;
     const BuiltinTypes& builtins_;
     BuildDepth& depth_;
-    // The data type of each simple type of the model resolved so far.
-    std::unordered_map<const SimpleTypeDef*, ZrDType> resolved_;
-    // Simple types whose base chain is being resolved.
-    std::unordered_set<const SimpleTypeDef*> resolving_;
+    DiagnosticSink& sink_;
+    // The data type of each simple type of the schema, once typed.
+    std::vector<ZrDType> typed_;
+    std::vector<bool> isTyped_;
+    // Simple types on cycles whose base chain is being typed.
+    std::vector<uint32_t> typing_;
     // Which failed imports of the model have been explained.
     std::vector<bool> explained_;
 };
 
-// Narrows `type` by the facets of `simpleType`, as a restriction of it does.
-void applyFacets(const SimpleTypeDef& simpleType, ZrDType& type);
-// Narrows a numeric type to the digits of its range facets.
+// Narrows `type` by `facets`, as a restriction with those facets does.
+void applyFacets(const FacetTexts& facets, ZrDType& type);
+// Narrows a numeric type to the digits of its range facets, read at the width of the
+// type they restrict.
 void dtLimits(ZrDType& type, const char16_t* minInclusive, const char16_t* maxInclusive,
               const char16_t* minExclusive, const char16_t* maxExclusive);
 // Gives a type the longest match of a pattern as its precision, unless unbounded.

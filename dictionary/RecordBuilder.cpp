@@ -3,118 +3,14 @@
 #include "zrglob.h"
 
 #include <string>
-#include <unordered_set>
 #include <utility>
 
 namespace {
 
-// Every read may take this many addField and buildRecord steps, plus a number per
-// component of its model. Group references that fan out, and qualified record names
-// over types shared along many paths, otherwise multiply without bound; an honest
-// schema takes a small multiple of its size.
+// Every read may take this many addEntry and buildRecord steps, plus a number per
+// component of its model: an honest schema takes a small multiple of its size.
 constexpr long kBuildStepFloor = 1000000;
 constexpr long kBuildStepsPerComponent = 64;
-
-// Keeps a counter raised for the lifetime of a scope.
-class DepthScope {
-  public:
-    explicit DepthScope(int& depth) : depth_(depth) { ++depth_; }
-
-    DepthScope(const DepthScope&) = delete;
-    DepthScope& operator=(const DepthScope&) = delete;
-
-    ~DepthScope() { --depth_; }
-
-  private:
-    int& depth_;
-};
-
-// Marks a component as being drawn into the record under construction.
-class ExpansionScope {
-  public:
-    ExpansionScope(std::vector<const void*>& stack, const void* component) : stack_(stack) {
-        stack_.push_back(component);
-    }
-
-    ExpansionScope(const ExpansionScope&) = delete;
-    ExpansionScope& operator=(const ExpansionScope&) = delete;
-
-    ~ExpansionScope() { stack_.pop_back(); }
-
-  private:
-    std::vector<const void*>& stack_;
-};
-
-// Starts the expansion guards afresh for a nested record: what the records around it
-// are expanding may recur inside it, since records end that recursion themselves.
-class RecordScope {
-  public:
-    RecordScope(std::vector<const void*>& stack, size_t& floor, const void* type)
-        : stack_(stack), floor_(floor), savedFloor_(floor) {
-        floor_ = stack_.size();
-        stack_.push_back(type);
-    }
-
-    RecordScope(const RecordScope&) = delete;
-    RecordScope& operator=(const RecordScope&) = delete;
-
-    ~RecordScope() {
-        stack_.pop_back();
-        floor_ = savedFloor_;
-    }
-
-  private:
-    std::vector<const void*>& stack_;
-    size_t& floor_;
-    size_t savedFloor_;
-};
-
-// Marks a restriction whose base is being drawn in.
-class RestrictionScope {
-  public:
-    RestrictionScope(std::vector<const ComplexTypeDef*>& stack, const ComplexTypeDef& type)
-        : stack_(type.restriction ? &stack : nullptr) {
-        if (stack_)
-            stack_->push_back(&type);
-    }
-
-    RestrictionScope(const RestrictionScope&) = delete;
-    RestrictionScope& operator=(const RestrictionScope&) = delete;
-
-    ~RestrictionScope() {
-        if (stack_)
-            stack_->pop_back();
-    }
-
-  private:
-    std::vector<const ComplexTypeDef*>* stack_;
-};
-
-// Sets a list of restrictions aside while content that no restriction around it
-// narrows is built: a nested record, or a text field.
-class RestrictionsAside {
-  public:
-    explicit RestrictionsAside(std::vector<const ComplexTypeDef*>& stack) : stack_(stack) {
-        saved_.swap(stack_);
-    }
-
-    RestrictionsAside(const RestrictionsAside&) = delete;
-    RestrictionsAside& operator=(const RestrictionsAside&) = delete;
-
-    ~RestrictionsAside() { saved_.swap(stack_); }
-
-  private:
-    std::vector<const ComplexTypeDef*>& stack_;
-    std::vector<const ComplexTypeDef*> saved_;
-};
-
-// Whether a type has any of the facets that shape a field's data type.
-bool narrowsText(const SimpleTypeDef& type) {
-    return !type.length.empty() || !type.maxLength.empty() || !type.scale.empty() ||
-           !type.precision.empty() || !type.minInclusive.empty() || !type.maxInclusive.empty() ||
-           !type.minExclusive.empty() || !type.maxExclusive.empty() || !type.pattern.empty() ||
-           type.maxEnumLength != 0;
-}
 
 ZrWString generatedName(int32_t number) {
     ZrWString name(u"anon");
@@ -124,44 +20,97 @@ ZrWString generatedName(int32_t number) {
     return name;
 }
 
+// The key of a type link among the kept field types.
+uint64_t linkKey(const TypeLink& link) { return (uint64_t(link.kind) << 32) | link.index; }
+
 } // namespace
 
-RecordBuilder::RecordBuilder(const SchemaModel& schema, const BuiltinTypes& types,
-                             ZrRecordList& target, bool qualified)
-    : model(schema), builtins(types), records(target), qualifiedRecords(qualified),
-      prefixes(schema.namespaces), resolver(schema, types, depth), anonCounter(schema.anonCount) {}
+RecordBuilder::RecordBuilder(const SchemaGraph& linked, const BuiltinTypes& types,
+                             ZrRecordList& target, const ReadOptions& readOptions,
+                             DiagnosticSink& diagnostics)
+    : graph(linked), model(linked.model()), builtins(types), records(target), options(readOptions),
+      sink(diagnostics), prefixes(linked.model().namespaces), depth(diagnostics),
+      typer(linked, types, depth, diagnostics), anonCounter(linked.model().anonCount) {}
+
+void RecordBuilder::report(int severity, int code, const ZrWString& text, SourcePos where) {
+    sink.report(severity, code, std::u16string(text.view()), where);
+}
+
+bool RecordBuilder::untyped(uint32_t particle) const {
+    const Particle& p = model.particles[particle];
+    return p.isDeclaration() && p.target.empty() && p.inlineType.kind == InlineKind::None;
+}
 
 bool RecordBuilder::build() {
-    for (size_t i = 0; i < model.mainElementCount; ++i) {
-        const ElementDef& declaration = model.globalElements[i];
-        const ComplexTypeDef* type =
-            model.findComplexType(declaration.typeName.view(), declaration.typeNs.view());
+    for (size_t i = 0; i < model.mainTopLevelCount; ++i) {
+        const uint32_t index = model.topLevel[i];
+        const TypeLink& type = graph.particle(index).type;
         recordWorkList.clear();
         openRecordCount = 0;
-        if (type && !buildRecord(declaration))
+        if (type.kind != TypeLink::Kind::Complex || untyped(index))
+            continue;
+        if (!buildRecord(drawnAs(index), type.index))
             return false;
     }
     return true;
 }
 
-ZrRecord* RecordBuilder::buildRecord(const ElementDef& declaration) {
-    ZrWString qualified = qualifiedName(declaration.nameNs, declaration.name, false);
-    DepthScope level(depth.open);
-    if (depth.tooDeep(qualified.c_str()) || !takeBuildStep(qualified.c_str()))
+RecordBuilder::Drawn RecordBuilder::drawnAs(uint32_t particle) const {
+    const Particle& p = model.particles[particle];
+    Drawn drawn;
+    drawn.particle = particle;
+    drawn.optional = graph.particle(particle).optional;
+    drawn.required = p.required;
+    drawn.nillable = p.nillable;
+    drawn.nullable = p.nullable;
+    drawn.nullableGiven = p.nullableGiven;
+    drawn.description = p.description;
+    return drawn;
+}
+
+// The global declaration stands in for the reference; occurrence belongs to the place
+// of the reference, a "nullable" written on the declaration still decides, and the
+// reference's own documentation comes first.
+RecordBuilder::Drawn RecordBuilder::drawnThrough(const Drawn& reference, uint32_t target) const {
+    Drawn drawn = drawnAs(target);
+    if (!options.occurrenceNulls && !options.fieldDescriptions)
+        return drawn;
+    drawn.optional = reference.optional;
+    drawn.required = reference.required;
+    drawn.nillable = drawn.nillable || reference.nillable;
+    if (!drawn.nullableGiven && reference.nullableGiven) {
+        drawn.nullableGiven = true;
+        drawn.nullable = reference.nullable;
+    }
+    if (reference.description)
+        drawn.description = reference.description;
+    return drawn;
+}
+
+ZrRecord* RecordBuilder::buildRecord(const Drawn& declaration, uint32_t type) {
+    const Particle& p = model.particles[declaration.particle];
+    ZrWString qualified = qualifiedName(p.name.ns, p.name.local, false);
+    const bool deepEnough = depth.enter(qualified.c_str(), p.pos);
+    if (!deepEnough || !takeBuildStep(qualified.c_str(), p.pos)) {
+        depth.leave();
         return nullptr;
+    }
 
     // Most records are named by their qualified name alone: no copy is made to look
     // them up, since most lookups find a record already built.
-    const bool pathNamed = qualifiedRecords && recordWorkList.size() > 1;
+    const bool pathNamed = options.qualifiedRecordNames && recordWorkList.size() > 1;
     ZrWString pathName = pathNamed ? recordName(qualified) : ZrWString();
     const ZrWString& name = pathNamed ? pathName : qualified;
     auto existing = recordsByName.find(name);
-    if (existing != recordsByName.end())
+    if (existing != recordsByName.end()) {
+        depth.leave();
         return existing->second;
+    }
 
     ZrRecord* record = records.AddRecord(nullptr, -1);
     if (!record) {
-        ZrGlob::LogMessage(ZR_SEV_ERROR, BE_NO_MEMORY, "Out of memory allocating record");
+        report(Severity::Error, BE_NO_MEMORY, ZrWString(u"Out of memory allocating record"), p.pos);
+        depth.leave();
         return nullptr;
     }
     record->name = name;
@@ -169,35 +118,30 @@ ZrRecord* RecordBuilder::buildRecord(const ElementDef& declaration) {
     recordWorkList.push_back(std::move(qualified));
     if (openRecordCount == openRecords.size())
         openRecords.emplace_back();
-    OpenRecord& open = openRecords[openRecordCount++];
-    open.record = record;
-    open.fieldNames.clear();
+    OpenRecord& openRecord = openRecords[openRecordCount++];
+    openRecord.record = record;
+    openRecord.fieldNames.clear();
 
-    bool built = false;
-    // A record's own fields are optional by their own occurrence, wherever it is drawn in.
-    const int outerOptional = std::exchange(drawnOptional, 0);
-    const ComplexTypeDef* type =
-        model.findComplexType(declaration.typeName.view(), declaration.typeNs.view());
-    if (!type) {
-        const ZrWString typeText = qualifiedName(declaration.typeNs, declaration.typeName, true);
-        ZrGlob::LogMessage(ZR_SEV_ERROR, 4, "Unable to find complex type %S", typeText.c_str());
-        resolver.explainMissing(declaration.typeNs.view());
-    } else {
-        RecordScope scope(expansionStack, expansionFloor, type);
-        RestrictionsAside aside(restrictingTypes);
-        built = addDerivedContent(*type, record->name, record);
-        for (auto it = type->content.begin(); built && it != type->content.end(); ++it)
-            built = addField(*it, record);
-    }
-    drawnOptional = outerOptional;
+    // What the records around are drawing in may recur inside this one: records end
+    // that recursion themselves.
+    const size_t outerFloor = openFloor_;
+    openFloor_ = open_.size();
+    open_.push_back({Open::ComplexType, type});
+    bool built = addDerivedContent(type, record->name, record, nullptr);
+    const Range& content = model.complexTypes[type].particles;
+    for (uint32_t i = 0; built && i < content.count; ++i)
+        built = addEntry(content.first + i, record, Around());
+    open_.pop_back();
+    openFloor_ = outerFloor;
     // A failed record stays in the list with the fields added so far; the read fails.
     --openRecordCount;
     recordWorkList.pop_back();
+    depth.leave();
     return built ? record : nullptr;
 }
 
 // Fields are added only to the innermost record under construction; any other record
-// (one a caller hands in directly) is searched.
+// is searched.
 bool RecordBuilder::recordHasField(const ZrRecord* record, const ZrWString& name) const {
     if (openRecordCount != 0 && openRecords[openRecordCount - 1].record == record)
         return openRecords[openRecordCount - 1].fieldNames.contains(name.view());
@@ -209,41 +153,58 @@ void RecordBuilder::noteField(const ZrRecord* record, const ZrWString& name) {
         openRecords[openRecordCount - 1].fieldNames.insert(name.view());
 }
 
+bool RecordBuilder::isOpen(Open kind, uint32_t index) const {
+    for (size_t i = openFloor_; i < open_.size(); ++i) {
+        if (open_[i].kind == kind && open_[i].index == index)
+            return true;
+    }
+    return false;
+}
+
 // Draws in what `type` inherits: the text field of simple content, or the whole base
 // chain's declarations, farthest base first, so a type derived in several steps keeps
 // the fields of every base and not only of the nearest one.
-bool RecordBuilder::addDerivedContent(const ComplexTypeDef& type, const ZrWString& recordName,
-                                      ZrRecord* record) {
-    if (type.baseName.empty())
+bool RecordBuilder::addDerivedContent(uint32_t type, const ZrWString& recordName, ZrRecord* record,
+                                      const Restriction* restrictions) {
+    const ComplexTypeDef& def = model.complexTypes[type];
+    if (def.base.empty())
         return true;
-    const ComplexTypeDef* base = model.findComplexType(type.baseName.view(), type.baseNs.view());
-    if (type.simpleContent && !(base && !base->isGroup && base->simpleContent)) {
+    const ComplexTypeLinks& links = graph.complexType(type);
+    const bool complexBase = links.base.kind == TypeLink::Kind::Complex;
+    if (def.simpleContent && !(complexBase && model.complexTypes[links.base.index].simpleContent))
         // Text typed by a simple type. A base that is a complex type without simple
         // content cannot type text, and fails the field in lookupType.
-        return addSimpleContentField(type, recordName, record);
-    }
+        return addSimpleContentField(type, recordName, record, restrictions);
     // What remains: complex content drawing in its base, or simple content extending
     // a type that has simple content itself, whose text field and attributes come
     // first, down to the simple type at the far end of the chain.
-    if (!base) {
+    if (!complexBase) {
         // A base that is no complex type is the simple type of the record's own text.
-        if (type.baseName.view() == u"anyType")
+        if (model.text(def.base.name.local) == u"anyType")
             return true;
-        return addTextField(recordName, type.baseName, type.baseNs, record);
+        return addTextField(type, recordName, record);
     }
-    if (isExpanding(base)) {
-        ZrGlob::LogMessage(ZR_SEV_ERROR, 0, "Circular base type chain at complex type %S",
-                           base->name.c_str());
+    const uint32_t base = links.base.index;
+    const ComplexTypeDef& baseDef = model.complexTypes[base];
+    const char16_t* baseName = model.names.c_str(baseDef.name.local);
+    if (graph.complexType(base).onCycle && isOpen(Open::ComplexType, base)) {
+        ZrWString text;
+        wsfmt(text, u"Circular base type chain at complex type %s", baseName);
+        report(Severity::Error, 0, text, def.pos);
         return false;
     }
-    DepthScope level(depth.open);
-    if (depth.tooDeep(base->name.c_str()))
-        return false;
-    ExpansionScope expanding(expansionStack, base);
-    RestrictionScope restricting(restrictingTypes, type);
-    bool added = addDerivedContent(*base, recordName, record);
-    for (auto it = base->content.begin(); added && it != base->content.end(); ++it)
-        added = addField(*it, record);
+    bool added = depth.enter(baseName, def.pos);
+    if (added) {
+        open_.push_back({Open::ComplexType, base});
+        const Restriction restriction{type, restrictions};
+        const Restriction* inner = def.restriction ? &restriction : restrictions;
+        added = addDerivedContent(base, recordName, record, inner);
+        const Range& content = baseDef.particles;
+        for (uint32_t i = 0; added && i < content.count; ++i)
+            added = addEntry(content.first + i, record, Around{inner, false});
+        open_.pop_back();
+    }
+    depth.leave();
     return added;
 }
 
@@ -251,275 +212,291 @@ bool RecordBuilder::addDerivedContent(const ComplexTypeDef& type, const ZrWStrin
 // by a simple type of its own: the complex type's base and facets under a fresh
 // generated name, which messages show. Restrictions of the type further along the
 // record's base chain narrow the text in turn, nearest first.
-bool RecordBuilder::addSimpleContentField(const ComplexTypeDef& type, const ZrWString& recordName,
-                                          ZrRecord* record) {
-    if (!takeBuildStep(record->name.c_str()))
+bool RecordBuilder::addSimpleContentField(uint32_t type, const ZrWString& recordName,
+                                          ZrRecord* record, const Restriction* restrictions) {
+    const ComplexTypeDef& def = model.complexTypes[type];
+    const ComplexTypeLinks& links = graph.complexType(type);
+    if (!takeBuildStep(record->name.c_str(), def.pos))
         return false;
-    SimpleTypeDef text(static_cast<const SimpleTypeDef&>(type));
-    text.name = generatedName(anonCounter++).view();
+    const ZrWString textName = generatedName(anonCounter++);
     // A complex base cannot type text; the restriction's own simple type does.
-    if (!type.contentType.name.empty() &&
-        model.findComplexType(type.baseName.view(), type.baseNs.view())) {
-        text.baseName = type.contentType.name;
-        text.baseNs = type.contentType.ns;
-    }
-    ElementDef declaration;
-    declaration.name = recordName.view();
-    ZrWString field = qualifiedName(declaration.nameNs, declaration.name, false);
+    const bool ownType = (!def.contentType.empty() || def.contentInline.kind != InlineKind::None) &&
+                         links.base.kind == TypeLink::Kind::Complex;
+    const TypeLink& base = ownType ? links.contentType : links.base;
+    const NameId baseNs = ownType ? def.contentType.name.ns : def.base.name.ns;
+    ZrWString field = qualifiedName(kEmptyName, recordName.view(), false);
     ZrDType dataType;
-    if (!resolver.typeOfSimpleType(text, dataType)) {
-        logLookupFailure(text.name.view(), {}, field);
+    if (!typer.typeOfDerived(base, baseNs, FacetTexts(model, def.textFacets), textName.c_str(),
+                             def.pos, dataType)) {
+        reportLookupFailure(textName.view(), kEmptyName, field, def.pos);
         return false;
     }
-    for (auto it = restrictingTypes.rbegin(); it != restrictingTypes.rend(); ++it) {
-        if ((*it)->simpleContent && narrowsText(**it))
-            applyFacets(**it, dataType);
+    for (const Restriction* r = restrictions; r; r = r->outer) {
+        const ComplexTypeDef& restriction = model.complexTypes[r->type];
+        const FacetTexts facets(model, restriction.textFacets);
+        if (restriction.simpleContent && facets.narrows())
+            applyFacets(facets, dataType);
     }
-    newSimpleField(declaration, dataType, std::move(field), record, Description());
+    Drawn text;
+    newSimpleField(text, false, dataType, std::move(field), record, Description(), Around());
     return true;
 }
 
-bool RecordBuilder::addTextField(const ZrWString& recordName, const ZrName& typeName,
-                                 const ZrName& typeNs, ZrRecord* record) {
-    ElementDef text;
-    text.name = recordName.view();
-    text.typeName = typeName;
-    text.typeNs = typeNs;
-    RestrictionsAside aside(restrictingTypes);
-    return addField(text, record);
+// A complex type whose base is a simple type, or no type found, has a text field of
+// that type, named after the record.
+bool RecordBuilder::addTextField(uint32_t type, const ZrWString& recordName, ZrRecord* record) {
+    const ComplexTypeDef& def = model.complexTypes[type];
+    if (!takeBuildStep(record->name.c_str(), def.pos))
+        return false;
+    ZrWString field = qualifiedName(kEmptyName, recordName.view(), false);
+    const FieldType* kept = fieldType(graph.complexType(type).base, def.pos);
+    if (!kept) {
+        reportLookupFailure(model.text(def.base.name.local), def.base.name.ns, field, def.pos);
+        return false;
+    }
+    Drawn text;
+    newSimpleField(text, false, kept->type, std::move(field), record, kept->description, Around());
+    return true;
 }
 
-bool RecordBuilder::addField(const ElementDef& declaration, ZrRecord* record) {
-    if (!takeBuildStep(record->name.c_str()))
+bool RecordBuilder::addEntry(uint32_t particle, ZrRecord* record, const Around& around) {
+    if (!takeBuildStep(record->name.c_str(), model.particles[particle].pos))
         return false;
-    if (!declaration.refName.empty())
-        return addReference(declaration, record);
-    if (!declaration.groupName.empty())
-        return addGroup(declaration, record);
-    if (declaration.prohibited)
-        return true;
-    // Of a restricted base, the restriction's own content replaces the elements and
-    // restates the attributes it changes.
-    if (!restrictingTypes.empty()) {
-        if (!declaration.isAttribute)
+    const Particle& p = model.particles[particle];
+    switch (p.kind) {
+    case Particle::Kind::GroupRef:
+    case Particle::Kind::AttributeGroupRef:
+        return addGroup(particle, record, around);
+    case Particle::Kind::AttributeRef:
+        // A prohibited attribute gives no field, however it is written.
+        if (p.prohibited)
             return true;
-        for (const ComplexTypeDef* restriction : restrictingTypes) {
-            if (restates(*restriction, declaration))
-                return true;
-        }
+        return addReference(drawnAs(particle), record, around);
+    case Particle::Kind::ElementRef:
+        return addReference(drawnAs(particle), record, around);
+    default:
+        return addDeclaration(drawnAs(particle), record, around);
     }
-
-    // Only names that found no complex type are kept as field types, so a kept one
-    // spares the complex-type lookup.
-    const FieldTypeEntry* kept = keptFieldType(declaration);
-    const ComplexTypeDef* complex =
-        kept ? nullptr
-             : model.findComplexType(declaration.typeName.view(), declaration.typeNs.view());
-    if (complex) {
-        const ZrRecord* nested = buildRecord(declaration);
-        if (!nested)
-            return false;
-        // A record met again (a recursive type, or a name shared under unqualified
-        // record names) gets one field in its parent, not one per occurrence.
-        if (!recordHasField(record, nested->name)) {
-            ZrField* field = record->NewField(builtins.recordType(), nested->name);
-            if (model.occurrenceRead)
-                field->DataType().Nulls(fieldNulls(declaration));
-            describe(*field, declaration, complex->documentation);
-            noteField(record, field->FieldName());
-        }
-        return true;
-    }
-    return addSimpleField(declaration, record, kept);
 }
 
-// The global declaration stands in for the reference entirely, its attribute and
-// nullable flags included.
-bool RecordBuilder::addReference(const ElementDef& reference, ZrRecord* record) {
-    const ElementDef* target =
-        model.globalElements.findExact(reference.refName.view(), reference.refNs.view());
-    if (!target) {
-        ZrGlob::LogMessage(ZR_SEV_ERROR, 0, "Failed to look up ref to %S:%S",
-                           reference.refNs.c_str(), reference.refName.c_str());
-        resolver.explainMissing(reference.refNs.view());
+bool RecordBuilder::addDrawn(const Drawn& drawn, ZrRecord* record, const Around& around) {
+    const Particle& p = model.particles[drawn.particle];
+    if (!takeBuildStep(record->name.c_str(), p.pos))
         return false;
-    }
-    if (isExpanding(target)) {
-        ZrGlob::LogMessage(ZR_SEV_ERROR, 0, "Circular reference to element %S:%S",
-                           reference.refNs.c_str(), reference.refName.c_str());
-        return false;
-    }
-    DepthScope level(depth.open);
-    if (depth.tooDeep(reference.refName.c_str()))
-        return false;
-    ExpansionScope expanding(expansionStack, target);
-    if (!model.occurrenceRead && !model.documentationRead)
-        return addField(*target, record);
-    // Occurrence belongs to the place of the reference; a "nullable" written on the
-    // declaration still decides, and the reference's own documentation comes first.
-    ElementDef drawn(*target);
-    drawn.optional = reference.optional;
-    drawn.required = reference.required;
-    drawn.nillable = target->nillable || reference.nillable;
-    if (!target->nullableGiven && reference.nullableGiven) {
-        drawn.nullableGiven = true;
-        drawn.nullable = reference.nullable;
-    }
-    if (reference.documentation)
-        drawn.documentation = reference.documentation;
-    return addField(drawn, record);
+    if (p.kind == Particle::Kind::ElementRef || p.kind == Particle::Kind::AttributeRef)
+        return addReference(drawn, record, around);
+    return addDeclaration(drawn, record, around);
 }
 
-bool RecordBuilder::restates(const ComplexTypeDef& restriction, const ElementDef& attribute) const {
-    std::vector<const std::vector<ElementDef>*> pending{&restriction.content};
-    // Each group is looked into once, however often it is referred to.
-    std::unordered_set<const ComplexTypeDef*> seen;
-    while (!pending.empty()) {
-        const std::vector<ElementDef>& content = *pending.back();
-        pending.pop_back();
-        for (const ElementDef& entry : content) {
-            const ElementDef* declared = &entry;
-            if (!entry.refName.empty()) {
-                declared = model.globalElements.findExact(entry.refName.view(), entry.refNs.view());
-            } else if (!entry.groupName.empty()) {
-                const ComplexTypeDef* group =
-                    model.findGroup(entry.groupName.view(), entry.groupNs.view());
-                if (group && seen.insert(group).second)
-                    pending.push_back(&group->content);
-                continue;
-            }
-            if (declared && declared->isAttribute && declared->name == attribute.name &&
-                declared->nameNs == attribute.nameNs)
-                return true;
-        }
-    }
-    return false;
+// A reference that finds nothing names its namespace as it was sought last: a bare
+// name in the target namespace.
+void RecordBuilder::reportMissing(const char16_t* format, const Reference& ref, SourcePos where,
+                                  int code, bool withNamespace) {
+    const NameId ns = ref.hasFallback ? ref.fallbackNs : ref.name.ns;
+    ZrWString text;
+    if (withNamespace)
+        wsfmt(text, format, model.names.c_str(ns), model.names.c_str(ref.name.local));
+    else
+        wsfmt(text, format, model.names.c_str(ref.name.local));
+    report(Severity::Error, code, text, where);
+    typer.explainMissing(model.text(ns));
 }
 
-bool RecordBuilder::addGroup(const ElementDef& reference, ZrRecord* record) {
-    const ComplexTypeDef* group =
-        model.findGroup(reference.groupName.view(), reference.groupNs.view());
-    if (!group) {
-        ZrGlob::LogMessage(ZR_SEV_ERROR, 4, "Unable to find group %S", reference.groupName.c_str());
-        resolver.explainMissing(reference.groupNs.view());
+bool RecordBuilder::addReference(const Drawn& reference, ZrRecord* record, const Around& around) {
+    const Particle& ref = model.particles[reference.particle];
+    const uint32_t target = graph.particle(reference.particle).target;
+    if (target == kNoIndex) {
+        reportMissing(u"Failed to look up ref to %s:%s", ref.target, ref.pos, 0, true);
         return false;
     }
-    if (isExpanding(group)) {
-        ZrGlob::LogMessage(ZR_SEV_ERROR, 0, "Circular reference to group %S",
-                           reference.groupName.c_str());
+    const Reference& shown = ref.target;
+    if (graph.particle(target).onCycle && isOpen(Open::Particle, target)) {
+        ZrWString text;
+        wsfmt(text, u"Circular reference to element %s:%s",
+              model.names.c_str(shown.hasFallback ? shown.fallbackNs : shown.name.ns),
+              model.names.c_str(shown.name.local));
+        report(Severity::Error, 0, text, ref.pos);
         return false;
     }
-    DepthScope level(depth.open);
-    if (depth.tooDeep(reference.groupName.c_str()))
-        return false;
-    ExpansionScope expanding(expansionStack, group);
-    const int outerOptional = drawnOptional;
-    drawnOptional += reference.optional ? 1 : 0;
-    bool added = true;
-    for (auto it = group->content.begin(); added && it != group->content.end(); ++it)
-        added = addField(*it, record);
-    drawnOptional = outerOptional;
+    bool added = depth.enter(model.names.c_str(shown.name.local), ref.pos);
+    if (added) {
+        open_.push_back({Open::Particle, target});
+        added = addDrawn(drawnThrough(reference, target), record, around);
+        open_.pop_back();
+    }
+    depth.leave();
     return added;
 }
 
-bool RecordBuilder::addSimpleField(const ElementDef& declaration, ZrRecord* record,
-                                   const FieldTypeEntry* kept) {
-    ZrWString field = qualifiedName(declaration.nameNs, declaration.name, false);
-    if (!kept && !(kept = fieldType(declaration, field)))
+bool RecordBuilder::addGroup(uint32_t reference, ZrRecord* record, const Around& around) {
+    const Particle& ref = model.particles[reference];
+    const uint32_t group = graph.particle(reference).target;
+    if (group == kNoIndex) {
+        reportMissing(u"Unable to find group %s", ref.target, ref.pos, 4, false);
         return false;
-    newSimpleField(declaration, kept->type, std::move(field), record, kept->description);
+    }
+    const char16_t* groupName = model.names.c_str(ref.target.name.local);
+    if (graph.group(group).onCycle && isOpen(Open::Group, group)) {
+        ZrWString text;
+        wsfmt(text, u"Circular reference to group %s", groupName);
+        report(Severity::Error, 0, text, ref.pos);
+        return false;
+    }
+    bool added = depth.enter(groupName, ref.pos);
+    if (added) {
+        open_.push_back({Open::Group, group});
+        const Around inner{around.restrictions,
+                           around.optional || graph.particle(reference).optional};
+        const Range& content = model.groups[group].particles;
+        for (uint32_t i = 0; added && i < content.count; ++i)
+            added = addEntry(content.first + i, record, inner);
+        open_.pop_back();
+    }
+    depth.leave();
+    return added;
+}
+
+bool RecordBuilder::addDeclaration(const Drawn& declaration, ZrRecord* record,
+                                   const Around& around) {
+    const Particle& p = model.particles[declaration.particle];
+    const ParticleLinks& links = graph.particle(declaration.particle);
+    if (p.prohibited)
+        return true;
+    // Of a restricted base, the restriction's own content replaces the elements and
+    // restates the attributes it changes.
+    if (around.restrictions) {
+        if (!p.isAttribute())
+            return true;
+        for (const Restriction* r = around.restrictions; r; r = r->outer) {
+            if (links.hasIdentity && graph.restates(r->type, links.identity))
+                return true;
+        }
+    }
+    if (links.type.kind != TypeLink::Kind::Complex || untyped(declaration.particle))
+        return addSimpleField(declaration, record, around);
+
+    const ZrRecord* nested = buildRecord(declaration, links.type.index);
+    if (!nested)
+        return false;
+    // A record met again (a recursive type, or a name shared under unqualified
+    // record names) gets one field in its parent, not one per occurrence.
+    if (!recordHasField(record, nested->name)) {
+        ZrField* field = record->NewField(builtins.recordType(), nested->name);
+        if (options.occurrenceNulls)
+            field->DataType().Nulls(fieldNulls(declaration, p.isAttribute(), around));
+        describe(*field, declaration.description,
+                 model.descriptions.get(model.complexTypes[links.type.index].description));
+        noteField(record, field->FieldName());
+    }
     return true;
 }
 
-void RecordBuilder::newSimpleField(const ElementDef& declaration, ZrDType type, ZrWString field,
-                                   ZrRecord* record, const Description& typeText) {
-    if (declaration.isAttribute) {
+bool RecordBuilder::addSimpleField(const Drawn& declaration, ZrRecord* record,
+                                   const Around& around) {
+    const Particle& p = model.particles[declaration.particle];
+    ZrWString field = qualifiedName(p.name.ns, p.name.local, false);
+    const FieldType* kept = fieldType(graph.particle(declaration.particle).type, p.pos);
+    if (!kept) {
+        const bool noType = untyped(declaration.particle);
+        reportLookupFailure(noType ? u"string" : model.text(p.target.name.local),
+                            noType ? kEmptyName : p.target.name.ns, field, p.pos);
+        return false;
+    }
+    newSimpleField(declaration, p.isAttribute(), kept->type, std::move(field), record,
+                   kept->description, around);
+    return true;
+}
+
+void RecordBuilder::newSimpleField(const Drawn& declaration, bool isAttribute, ZrDType type,
+                                   ZrWString field, ZrRecord* record, const Description& typeText,
+                                   const Around& around) {
+    if (isAttribute) {
         // Only usage and alias change; a type without an attribute variant keeps its alias.
         const short usage = short(type.Usage() + 256);
         type.Usage(usage);
         if (const ZrDType* variant = builtins.TypeByUsage(usage))
             type.Alias(variant->Alias());
     }
-    type.Nulls(fieldNulls(declaration));
+    type.Nulls(fieldNulls(declaration, isAttribute, around));
     // The host's NewField fails only by throwing bad_alloc, so its result needs no test.
     ZrField* added = record->NewField(type, std::move(field));
-    describe(*added, declaration, typeText);
+    describe(*added, declaration.description, typeText);
     noteField(record, added->FieldName());
 }
 
 // An attribute may be null unless required; an element when it may be absent where it
 // stands or where it is drawn in, or is nillable.
-bool RecordBuilder::fieldNulls(const ElementDef& declaration) const {
-    if (!model.occurrenceRead || declaration.nullableGiven)
+bool RecordBuilder::fieldNulls(const Drawn& declaration, bool isAttribute,
+                               const Around& around) const {
+    if (!options.occurrenceNulls || declaration.nullableGiven)
         return declaration.nullable;
-    if (declaration.isAttribute)
+    if (isAttribute)
         return !declaration.required;
-    return declaration.optional || declaration.nillable || drawnOptional != 0;
+    return declaration.optional || declaration.nillable || around.optional;
 }
 
-void RecordBuilder::describe(ZrField& field, const ElementDef& declaration,
-                             const Description& typeText) {
-    if (declaration.documentation)
-        field.Description(declaration.documentation);
+void RecordBuilder::describe(ZrField& field, uint32_t description,
+                             const Description& typeText) const {
+    if (description)
+        field.Description(model.descriptions.get(description));
     else if (typeText)
         field.Description(typeText);
 }
 
-// The data type of a field declared with the declaration's type name, before its
-// attribute and nullable flags. A type found once is kept: with the model complete,
-// lookups of one name give one answer for the rest of the build. Failures are looked
-// up again, so each says why.
-const RecordBuilder::FieldTypeEntry* RecordBuilder::fieldType(const ElementDef& declaration,
-                                                              const ZrWString& field) {
-    const std::u16string_view local =
-        declaration.typeName.empty() ? u"string" : declaration.typeName.view();
+const RecordBuilder::FieldType* RecordBuilder::fieldType(const TypeLink& link, SourcePos where) {
+    const uint64_t key = linkKey(link);
+    const uint32_t at = fieldTypeIndex.find(key);
+    if (at != KeyTable::kNone)
+        return &fieldTypes[at];
     ZrDType type;
-    if (!resolver.lookupType(local, declaration.typeNs.view(), type)) {
-        logLookupFailure(local, declaration.typeNs.view(), field);
+    if (!typer.lookupType(link, type, where))
         return nullptr;
-    }
     Description description;
-    if (model.documentationRead && !declaration.typeName.empty()) {
-        if (const SimpleTypeDef* simple = model.simpleTypes.find(local, declaration.typeNs.view()))
-            description = simple->documentation;
-    }
-    return &fieldTypes
-                .emplace(
-                    FieldTypeKey{declaration.typeName.identity(), declaration.typeNs.identity()},
-                    FieldTypeEntry{declaration.typeName, declaration.typeNs, type,
-                                   std::move(description)})
-                .first->second;
+    if (options.fieldDescriptions && link.kind == TypeLink::Kind::Simple)
+        description = model.descriptions.get(model.simpleTypes[link.index].description);
+    fieldTypeIndex.insertFirst(key, uint32_t(fieldTypes.size()));
+    fieldTypes.push_back({type, std::move(description)});
+    return &fieldTypes.back();
 }
 
 // The namespace is shown as it reads back from the type's name written with its
 // prefix: one that has no prefix of its own reads as the default namespace.
-void RecordBuilder::logLookupFailure(std::u16string_view local, std::u16string_view ns,
-                                     const ZrWString& field) {
+void RecordBuilder::reportLookupFailure(std::u16string_view local, NameId ns,
+                                        const ZrWString& field, SourcePos where) {
     const ZrWString localText(local);
-    const ZrWString nsText(prefixes.prefixOf(ns, true).empty()
+    const ZrWString nsText(prefixOf(ns, true).empty()
                                ? std::u16string_view(model.namespaces.defaultNamespace)
-                               : ns);
-    ZrGlob::LogMessage(ZR_SEV_ERROR, 0,
-                       lgettext(u"Lookup of type '%s' (ns '%s') failed for field '%s'"),
-                       localText.c_str(), nsText.c_str(), field.c_str());
-    resolver.explainMissing(ns);
+                               : model.text(ns));
+    ZrWString text;
+    wsfmt(text, lgettext(u"Lookup of type '%s' (ns '%s') failed for field '%s'"), localText.c_str(),
+          nsText.c_str(), field.c_str());
+    report(Severity::Error, 0, text, where);
+    typer.explainMissing(model.text(ns));
 }
 
-const RecordBuilder::FieldTypeEntry*
-RecordBuilder::keptFieldType(const ElementDef& declaration) const {
-    const auto it = fieldTypes.find(
-        FieldTypeKey{declaration.typeName.identity(), declaration.typeNs.identity()});
-    return it == fieldTypes.end() ? nullptr : &it->second;
+std::u16string_view RecordBuilder::prefixOf(NameId ns, bool useTargetPrefix) const {
+    const uint64_t key = (uint64_t(ns) << 1) | (useTargetPrefix ? 1 : 0);
+    const uint32_t at = prefixIndex.find(key);
+    if (at != KeyTable::kNone)
+        return prefixTexts[at];
+    const std::u16string_view prefix = prefixes.prefixOf(model.text(ns), useTargetPrefix);
+    prefixIndex.insertFirst(key, uint32_t(prefixTexts.size()));
+    prefixTexts.push_back(prefix);
+    return prefix;
 }
 
-ZrWString RecordBuilder::qualifiedName(const ZrName& ns, const ZrName& local,
+ZrWString RecordBuilder::qualifiedName(NameId ns, NameId local, bool useTargetPrefix) const {
+    return qualifiedName(ns, model.text(local), useTargetPrefix);
+}
+
+ZrWString RecordBuilder::qualifiedName(NameId ns, std::u16string_view local,
                                        bool useTargetPrefix) const {
-    const std::u16string_view prefix = prefixes.prefixOf(ns.view(), useTargetPrefix);
+    const std::u16string_view prefix = prefixOf(ns, useTargetPrefix);
     if (prefix.empty())
-        return ZrWString(local.view());
+        return ZrWString(local);
     ZrWString name(prefix);
     name += u':';
-    name += local.view();
+    name += local;
     return name;
 }
 
@@ -527,7 +504,7 @@ ZrWString RecordBuilder::qualifiedName(const ZrName& ns, const ZrName& local,
 // path of the records around it, the outermost left out: [item!detail]note. A name
 // already on that path stands alone, which ends the path of a recursive type.
 ZrWString RecordBuilder::recordName(const ZrWString& qualified) const {
-    if (!qualifiedRecords || recordWorkList.size() <= 1)
+    if (!options.qualifiedRecordNames || recordWorkList.size() <= 1)
         return qualified;
     ZrWString name(u"[");
     for (size_t i = 1; i < recordWorkList.size(); ++i) {
@@ -543,29 +520,24 @@ ZrWString RecordBuilder::recordName(const ZrWString& qualified) const {
     return name;
 }
 
-bool RecordBuilder::isExpanding(const void* component) const {
-    for (size_t i = expansionFloor; i < expansionStack.size(); ++i) {
-        if (expansionStack[i] == component)
-            return true;
-    }
-    return false;
-}
-
-bool RecordBuilder::takeBuildStep(const char16_t* where) {
+bool RecordBuilder::takeBuildStep(const char16_t* where, SourcePos pos) {
     if (buildStepLimit == 0)
         buildStepLimit = buildStepBudget();
     if (++buildSteps <= buildStepLimit)
         return true;
     // Said once: the failure unwinds the whole build without taking further steps.
-    if (buildSteps == buildStepLimit + 1)
-        ZrGlob::LogMessage(ZR_SEV_ERROR, 0, "Schema expands beyond %ld record-building steps at %S",
-                           buildStepLimit, where);
+    if (buildSteps == buildStepLimit + 1) {
+        ZrWString text;
+        wsfmt(text, u"Schema expands beyond %ld record-building steps at %s", buildStepLimit,
+              where);
+        report(Severity::Error, 0, text, pos);
+    }
     return false;
 }
 
 long RecordBuilder::buildStepBudget() const {
-    long components = long(model.globalElements.size() + model.simpleTypes.size());
-    for (const ComplexTypeDef& type : model.complexTypes)
-        components += 1 + long(type.content.size());
+    const long components =
+        long(model.topLevel.size() + model.simpleTypes.size() + model.complexTypes.size() +
+             model.groups.size() + model.particles.size());
     return kBuildStepFloor + kBuildStepsPerComponent * components;
 }

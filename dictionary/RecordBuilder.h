@@ -1,85 +1,134 @@
-// Record construction: turns the top-level declarations of complex type, and the
-// declarations nested in them, into host records and fields.
+// Record construction: walks the linked schema from each top-level declaration of
+// complex type and emits host records and fields. Every name is settled already;
+// what is left to the walk is the order of fields, the records' names and the bound
+// on how deep and how far a schema may make it go.
 #pragma once
 
 #include "BuiltinTypes.h"
 #include "FieldTyping.h"
-#include "SchemaModel.h"
+#include "ReadOptions.h"
+#include "SchemaGraph.h"
 #include "zrapi.h"
 #include "zrstring.h"
 
-#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 class RecordBuilder {
   public:
-    // Builds into `records` from `model`; all three must outlive the builder, and the
-    // model must not change while it lives.
-    RecordBuilder(const SchemaModel& model, const BuiltinTypes& builtins, ZrRecordList& records,
-                  bool qualifiedRecords);
+    // Builds into `records` from `graph`; all of them must outlive the builder.
+    RecordBuilder(const SchemaGraph& graph, const BuiltinTypes& builtins, ZrRecordList& records,
+                  const ReadOptions& options, DiagnosticSink& sink);
     RecordBuilder(const RecordBuilder&) = delete;
     RecordBuilder& operator=(const RecordBuilder&) = delete;
 
-    // One record per top-level declaration of complex type, and the records nested in
-    // them. False when a record could not be built; the cause has been logged.
+    // One record per top-level declaration of complex type of the main schema, and
+    // the records nested in them. False when a record could not be built; the cause
+    // has been reported.
     bool build();
 
-    // The record of `declaration` and those nested in it, or the one built earlier
-    // under the same name; null when it fails.
-    ZrRecord* buildRecord(const ElementDef& declaration);
-    bool addField(const ElementDef& declaration, ZrRecord* record);
-
   private:
-    bool addDerivedContent(const ComplexTypeDef& type, const ZrWString& recordName,
-                           ZrRecord* record);
-    bool addSimpleContentField(const ComplexTypeDef& type, const ZrWString& recordName,
-                               ZrRecord* record);
-    bool addTextField(const ZrWString& recordName, const ZrName& typeName, const ZrName& typeNs,
-                      ZrRecord* record);
-    bool addReference(const ElementDef& reference, ZrRecord* record);
-    // Whether the content of `restriction`, its attribute groups and references
-    // included, declares an attribute named as `attribute`.
-    bool restates(const ComplexTypeDef& restriction, const ElementDef& attribute) const;
-    bool addGroup(const ElementDef& reference, ZrRecord* record);
-    // `kept`: the declaration's type as kept from an earlier field, or null.
-    struct FieldTypeEntry;
-    bool addSimpleField(const ElementDef& declaration, ZrRecord* record,
-                        const FieldTypeEntry* kept);
-    // The declaration's type found and kept, or null when it cannot be typed.
-    const FieldTypeEntry* fieldType(const ElementDef& declaration, const ZrWString& field);
-    const FieldTypeEntry* keptFieldType(const ElementDef& declaration) const;
-    void logLookupFailure(std::u16string_view local, std::u16string_view ns,
-                          const ZrWString& field);
-    // Whether a field of `declaration` may be null, where it is drawn in now.
-    bool fieldNulls(const ElementDef& declaration) const;
-    // Gives `field` the documentation of `declaration`, else that of its named type.
-    void describe(ZrField& field, const ElementDef& declaration, const Description& typeText);
-    // Adds a field of `type` and notes its name.
-    void newSimpleField(const ElementDef& declaration, ZrDType type, ZrWString field,
-                        ZrRecord* record, const Description& typeText);
-    ZrWString qualifiedName(const ZrName& ns, const ZrName& local, bool useTargetPrefix) const;
+    // A declaration as it is drawn in where the walk stands: a reference lends it its
+    // own occurrence and documentation.
+    struct Drawn {
+        uint32_t particle = kNoIndex;
+        bool optional = false;
+        bool required = false;
+        bool nillable = false;
+        bool nullable = true;
+        bool nullableGiven = false;
+        uint32_t description = 0;
+    };
+
+    // Restrictions whose bases are being drawn into the record under construction,
+    // nearest first: of those bases only the attributes none of them restates count.
+    struct Restriction {
+        uint32_t type;
+        const Restriction* outer;
+    };
+
+    // What stands around an entry of content being drawn in.
+    struct Around {
+        const Restriction* restrictions = nullptr;
+        // An optional group reference: what it holds may be absent however its own
+        // occurrence reads.
+        bool optional = false;
+    };
+
+    // What the walk has open: the record's type, the bases, groups and references
+    // being drawn in. A component on a cycle met again above the innermost record's
+    // floor ends the walk; records end recursion themselves.
+    enum class Open : uint8_t { ComplexType, Group, Particle };
+
+    struct OpenItem {
+        Open kind;
+        uint32_t index;
+    };
+
+    ZrRecord* buildRecord(const Drawn& declaration, uint32_t type);
+    bool addDerivedContent(uint32_t type, const ZrWString& recordName, ZrRecord* record,
+                           const Restriction* restrictions);
+    bool addSimpleContentField(uint32_t type, const ZrWString& recordName, ZrRecord* record,
+                               const Restriction* restrictions);
+    bool addTextField(uint32_t type, const ZrWString& recordName, ZrRecord* record);
+    bool addEntry(uint32_t particle, ZrRecord* record, const Around& around);
+    bool addDrawn(const Drawn& drawn, ZrRecord* record, const Around& around);
+    bool addReference(const Drawn& reference, ZrRecord* record, const Around& around);
+    bool addGroup(uint32_t reference, ZrRecord* record, const Around& around);
+    bool addDeclaration(const Drawn& declaration, ZrRecord* record, const Around& around);
+    Drawn drawnAs(uint32_t particle) const;
+    Drawn drawnThrough(const Drawn& reference, uint32_t target) const;
+    bool addSimpleField(const Drawn& declaration, ZrRecord* record, const Around& around);
+
+    // The data type a field typed by `link` comes to, kept: lookups of one link give
+    // one answer for the whole build. Failures are not kept, so each says why.
+    struct FieldType {
+        ZrDType type;
+        // The named simple type's documentation, when documentation is read.
+        Description description;
+    };
+
+    const FieldType* fieldType(const TypeLink& link, SourcePos where);
+    void reportLookupFailure(std::u16string_view local, NameId ns, const ZrWString& field,
+                             SourcePos where);
+    void reportMissing(const char16_t* format, const Reference& ref, SourcePos where, int code,
+                       bool withNamespace);
+    // Whether a field may be null, drawn in as `declaration` is with `around` it.
+    bool fieldNulls(const Drawn& declaration, bool isAttribute, const Around& around) const;
+    void describe(ZrField& field, uint32_t description, const Description& typeText) const;
+    void newSimpleField(const Drawn& declaration, bool isAttribute, ZrDType type, ZrWString field,
+                        ZrRecord* record, const Description& typeText, const Around& around);
+    ZrWString qualifiedName(NameId ns, NameId local, bool useTargetPrefix) const;
+    ZrWString qualifiedName(NameId ns, std::u16string_view local, bool useTargetPrefix) const;
     ZrWString recordName(const ZrWString& qualified) const;
-    bool isExpanding(const void* component) const;
-    bool takeBuildStep(const char16_t* where);
+    std::u16string_view prefixOf(NameId ns, bool useTargetPrefix) const;
+    bool isOpen(Open kind, uint32_t index) const;
+    bool takeBuildStep(const char16_t* where, SourcePos pos);
     long buildStepBudget() const;
     bool recordHasField(const ZrRecord* record, const ZrWString& name) const;
     // Notes a field just added; `name` is the field's own, which lives as long as it.
     void noteField(const ZrRecord* record, const ZrWString& name);
+    void report(int severity, int code, const ZrWString& text, SourcePos where);
+    // Whether the particle names no type at all.
+    bool untyped(uint32_t particle) const;
 
+    const SchemaGraph& graph;
     const SchemaModel& model;
     const BuiltinTypes& builtins;
     ZrRecordList& records;
-    const bool qualifiedRecords;
+    const ReadOptions& options;
+    DiagnosticSink& sink;
     const PrefixWriter prefixes;
     BuildDepth depth;
-    TypeResolver resolver;
+    FieldTyper typer;
     // Generated names given to the text types of simple content, after the model's.
     int32_t anonCounter;
 
     // Qualified names of the records under construction, outermost first.
     std::vector<ZrWString> recordWorkList;
+    std::vector<OpenItem> open_;
+    size_t openFloor_ = 0;
 
     // Records built so far, by name.
     struct TextHash {
@@ -88,59 +137,28 @@ class RecordBuilder {
 
     std::unordered_map<ZrWString, ZrRecord*, TextHash> recordsByName;
 
-    // Record-building guards. Groups, element references and base types being drawn
-    // into the record under construction; entries below expansionFloor belong to the
-    // records around it, whose expansions a nested record may legitimately repeat.
-    std::vector<const void*> expansionStack;
-    size_t expansionFloor = 0;
-    // Restrictions whose bases are being drawn into the record under construction:
-    // of those bases only the attributes no restriction here restates are taken.
-    std::vector<const ComplexTypeDef*> restrictingTypes;
-    // Optional group references being drawn into the record under construction: what
-    // they hold may be absent however its own occurrence reads.
-    int drawnOptional = 0;
-    // addField and buildRecord calls so far, and their ceiling.
+    // addEntry and buildRecord calls so far, and their ceiling: group references
+    // that fan out, and qualified record names over types shared along many paths,
+    // otherwise multiply without bound.
     long buildSteps = 0;
     long buildStepLimit = 0;
 
     // The names of the fields given so far to each record under construction,
-    // innermost last: whether a record already has a field of some name is then a
-    // lookup, not a scan of a record that may hold many thousands of fields.
-    // The sets view the fields' own names. Entries past openRecordCount are kept
-    // for the next records, so that their sets allocate nothing.
+    // innermost last, so that a record of many thousands of fields is not searched
+    // for each record field. Entries past openRecordCount are kept for the next
+    // records, so that their sets allocate nothing.
     struct OpenRecord {
         const ZrRecord* record = nullptr;
-        ZrTextSet fieldNames;
+        TextSet fieldNames;
     };
 
     std::vector<OpenRecord> openRecords;
     size_t openRecordCount = 0;
 
-    // The data type each named field type comes to, by the identities of the type's
-    // name and namespace (held, so they stay unique): the model does not change while
-    // records are built.
-    struct FieldTypeKey {
-        const void* name;
-        const void* ns;
-
-        bool operator==(const FieldTypeKey& other) const {
-            return name == other.name && ns == other.ns;
-        }
-    };
-
-    struct FieldTypeKeyHash {
-        size_t operator()(const FieldTypeKey& key) const {
-            return std::hash<const void*>()(key.name) * 31 + std::hash<const void*>()(key.ns);
-        }
-    };
-
-    struct FieldTypeEntry {
-        ZrName name;
-        ZrName ns;
-        ZrDType type;
-        // The named simple type's documentation, when documentation was read.
-        Description description;
-    };
-
-    std::unordered_map<FieldTypeKey, FieldTypeEntry, FieldTypeKeyHash> fieldTypes;
+    // The data type of each field type met, by its link.
+    KeyTable fieldTypeIndex;
+    std::vector<FieldType> fieldTypes;
+    // The prefix of each namespace met, by its name.
+    mutable KeyTable prefixIndex;
+    mutable std::vector<std::u16string_view> prefixTexts;
 };

@@ -3,6 +3,7 @@
 // the run loudly when a property of the reader does not hold.
 #pragma once
 
+#include "Diagnostics.h"
 #include "ZrXmlSchemaDict.h"
 #include "zrglob.h"
 #include "zrstring.h"
@@ -103,8 +104,8 @@ struct Message {
 class LogKeeper {
   public:
     LogKeeper() {
-        previous_ = ZrGlob::SetLogSink([this](int severity, int code, const std::u16string& text) {
-            messages.push_back({severity, code, text});
+        previous_ = ZrGlob::SetLogSink([this](const ZrLogEntry& entry) {
+            messages.push_back({entry.severity, entry.code, entry.text});
         });
     }
 
@@ -127,6 +128,13 @@ class LogKeeper {
     ZrLogSink previous_;
 };
 
+// Hands a reader's messages to the host's log, as a read does.
+struct HostDiagnostics : DiagnosticSink {
+    void report(Diagnostic d) override { ZrGlob::LogText({}, d.severity, d.code, d.text); }
+
+    using DiagnosticSink::report;
+};
+
 // Reads the schema at `path` the way a host does and checks what a read promises
 // whatever its input: records and status 0 without a logged error, or no records,
 // status 19 and a logged error that says why.
@@ -135,7 +143,7 @@ inline void readAndCheck(const std::string& path, bool qualifiedRecords,
     LogKeeper log;
     ZrXmlSchemaDict dict(nullptr);
     dict.QualifiedRecords(qualifiedRecords);
-    dict.CatalogFiles(ZrWString(zrUtf8ToUtf16(catalogs)));
+    dict.Options().catalogs = zrUtf8ToUtf16(catalogs);
     const BATCHERR status = dict.ReadDictionary(path.c_str());
 
     ZRFUZZ_CHECK(status == BE_OK || status == BE_READ_FAILED);

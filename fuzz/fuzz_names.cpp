@@ -129,9 +129,10 @@ void checkName(SchemaReader& reader, const SchemaModel& schema, const NamespaceM
                const std::u16string& name) {
     const PrefixWriter writer(schema.namespaces);
     for (const bool useDefault : {true, false}) {
-        ZrName local;
-        ZrName ns;
-        reader.parseName(name.c_str(), useDefault, local, ns);
+        const QName parsed = useDefault ? reader.typeReference(name.c_str()).name
+                                        : reader.declaredName(name.c_str());
+        const std::u16string_view local = schema.text(parsed.local);
+        const std::u16string_view ns = schema.text(parsed.ns);
 
         const size_t colon = name.find(u':');
         if (colon == std::u16string::npos) {
@@ -145,9 +146,9 @@ void checkName(SchemaReader& reader, const SchemaModel& schema, const NamespaceM
         }
 
         for (const bool useTargetPrefix : {true, false}) {
-            for (const ZrName* uri : {&ns, &local})
-                ZRFUZZ_CHECK(writer.prefixOf(uri->view(), useTargetPrefix) ==
-                             model.reverse(uri->view(), useTargetPrefix));
+            for (const std::u16string_view uri : {ns, local})
+                ZRFUZZ_CHECK(writer.prefixOf(uri, useTargetPrefix) ==
+                             model.reverse(uri, useTargetPrefix));
         }
     }
 }
@@ -176,7 +177,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     zrfuzz::LogKeeper log;
     SchemaModel schema;
-    SchemaReader reader(schema);
+    zrfuzz::HostDiagnostics diagnostics;
+    SchemaReader reader(schema, diagnostics);
     const std::u16string tag = lines[0];
     reader.startElement(tag.c_str(), attrs);
     reader.endElement(tag.c_str());

@@ -219,18 +219,21 @@ template <typename Ch> std::u16string formatText(const Ch* format, va_list args)
     return out;
 }
 
-void deliver(int severity, int code, const std::u16string& text) {
+void deliver(ZrLogEntry entry) {
     ZrLogSink sink;
     {
         std::lock_guard<std::mutex> lock(sinkMutex());
         sink = sinkSlot();
     }
     if (sink) {
-        sink(severity, code, text);
+        sink(entry);
         return;
     }
-    const std::string line = ZrGlob::SeverityWord(severity) + " " + std::to_string(code) + ": " +
-                             zrUtf16ToUtf8(text) + "\n";
+    std::string line;
+    if (entry.place.known())
+        line = zrUtf16ToUtf8(entry.place.document) + ":" + std::to_string(entry.place.line) + ": ";
+    line += ZrGlob::SeverityWord(entry.severity) + " " + std::to_string(entry.code) + ": " +
+            zrUtf16ToUtf8(entry.text) + "\n";
     std::fputs(line.c_str(), stderr);
 }
 
@@ -262,7 +265,7 @@ int ZrGlob::LogMessage(int severity, int code, const char* format, ...) {
     va_start(args, format);
     std::u16string text = formatText(format, args);
     va_end(args);
-    deliver(severity, code, text);
+    deliver({severity, code, std::move(text), {}});
     return 0;
 }
 
@@ -271,7 +274,12 @@ int ZrGlob::LogMessage(int severity, int code, const ZrWChar* format, ...) {
     va_start(args, format);
     std::u16string text = formatText(format, args);
     va_end(args);
-    deliver(severity, code, text);
+    deliver({severity, code, std::move(text), {}});
+    return 0;
+}
+
+int ZrGlob::LogText(const ZrLogPlace& place, int severity, int code, const std::u16string& text) {
+    deliver({severity, code, text, place});
     return 0;
 }
 

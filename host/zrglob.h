@@ -7,8 +7,26 @@
 #include <functional>
 #include <string>
 
-// Receives every logged message, fully formatted. Installed by the host program.
-using ZrLogSink = std::function<void(int severity, int code, const std::u16string& text)>;
+// Where a logged message comes from: a document and a line and column in it; an
+// empty document and 0 where that is not known.
+struct ZrLogPlace {
+    std::u16string document;
+    long line = 0;
+    long column = 0;
+
+    bool known() const { return !document.empty(); }
+};
+
+// One logged message, fully formatted.
+struct ZrLogEntry {
+    int severity = 0;
+    int code = 0;
+    std::u16string text;
+    ZrLogPlace place;
+};
+
+// Receives every logged message. Installed by the host program.
+using ZrLogSink = std::function<void(const ZrLogEntry& entry)>;
 
 class ZRHOST_API ZrGlob {
   public:
@@ -19,6 +37,9 @@ class ZRHOST_API ZrGlob {
     // one line "<severity word> <code>: <text>". Returns 0.
     static int LogMessage(int severity, int code, const char* format, ...);
     static int LogMessage(int severity, int code, const ZrWChar* format, ...);
+    // Logs `text` as it stands, from `place`. On stderr the line starts with
+    // "document:line: " when the place is known.
+    static int LogText(const ZrLogPlace& place, int severity, int code, const std::u16string& text);
     // Installs the process-wide sink; an empty function restores stderr. Returns
     // the sink it replaces.
     static ZrLogSink SetLogSink(ZrLogSink sink);

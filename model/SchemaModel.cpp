@@ -1,58 +1,5 @@
 #include "SchemaModel.h"
 
-void ElementDef::clear() {
-    typeName.clear();
-    typeNs.clear();
-    name.clear();
-    nameNs.clear();
-    refName.clear();
-    refNs.clear();
-    groupName.clear();
-    groupNs.clear();
-    isAttribute = false;
-    prohibited = false;
-    nullableGiven = false;
-    optional = false;
-    nillable = false;
-    required = false;
-    documentation.reset();
-}
-
-void SimpleTypeDef::clear() {
-    name.clear();
-    nameNs.clear();
-    baseName.clear();
-    baseNs.clear();
-    minInclusive.clear();
-    maxInclusive.clear();
-    minExclusive.clear();
-    maxExclusive.clear();
-    length.clear();
-    minLength.clear();
-    maxLength.clear();
-    pattern.clear();
-    precision.clear();
-    scale.clear();
-    encoding.clear();
-    period.clear();
-    duration.clear();
-    totalDigits.clear();
-    fractionDigits.clear();
-    documentation.reset();
-    maxEnumLength = 0;
-    isUnion = false;
-    memberTypes.clear();
-}
-
-void ComplexTypeDef::clear() {
-    content.clear();
-    isGroup = false;
-    simpleContent = false;
-    restriction = false;
-    contentType = TypeRef();
-    SimpleTypeDef::clear();
-}
-
 PrefixWriter::PrefixWriter(const NamespaceBindings& bindings) : bindings_(bindings) {
     for (const auto& [prefix, bound] : bindings.prefixes)
         prefixOfUri_.emplace(bound, prefix); // keeps the first in table order
@@ -71,15 +18,20 @@ std::u16string_view PrefixWriter::prefixOf(std::u16string_view uri, bool useTarg
 }
 
 void SchemaModel::clear() {
-    globalElements.clear();
-    complexTypes.clear();
-    simpleTypes.clear();
-    namespaces.clear();
-    mainElementCount = 0;
-    failedImports.clear();
-    anonCount = 0;
-    occurrenceRead = false;
-    documentationRead = false;
     names.clear();
     descriptions.clear();
+    documents.clear();
+    particles.clear();
+    compositors.clear();
+    facetValues.clear();
+    memberTypes.clear();
+    complexTypes.clear();
+    simpleTypes.clear();
+    groups.clear();
+    topLevel.clear();
+    mainTopLevelCount = 0;
+    refTypes.clear();
+    namespaces.clear();
+    failedImports.clear();
+    anonCount = 0;
 }

@@ -1,10 +1,13 @@
-// The schema component model: plain values filled while a schema is parsed and read
-// when records are built. Components refer to each other only by (local name,
-// namespace) pairs. The model knows nothing of how it was read or what is built
-// from it.
+// The schema component model: what the documents of one read say, component by
+// component, each with the place it was written. Components name each other as the
+// documents do, by (namespace, local name) pairs, or point at a definition written
+// inside them; nothing here is resolved. The model knows nothing of how it was read
+// or what is built from it.
 #pragma once
 
-#include "ZrName.h"
+#include "Diagnostics.h"
+#include "Facets.h"
+#include "Names.h"
 
 #include <cstdint>
 #include <deque>
@@ -16,6 +19,8 @@
 #include <unordered_map>
 #include <vector>
 
+inline constexpr uint32_t kNoIndex = UINT32_MAX;
+
 // A description as fields carry it: UTF-8, white space collapsed. One text is shared
 // by every copy of the declaration or type it documents and every field it describes.
 using Description = std::shared_ptr<const std::string>;
@@ -26,126 +31,182 @@ using Description = std::shared_ptr<const std::string>;
 // the read does.
 class DescriptionStore {
   public:
-    Description add(std::string_view text) {
+    // Its number, from 1; 0 stands for no description.
+    uint32_t add(std::string_view text) {
         if (!texts_)
             texts_ = std::make_shared<std::deque<std::string>>();
         texts_->emplace_back(text);
-        return Description(texts_, &texts_->back());
+        handles_.push_back(Description(texts_, &texts_->back()));
+        return uint32_t(handles_.size());
+    }
+
+    const Description& get(uint32_t number) const {
+        static const Description none;
+        return number == 0 ? none : handles_[number - 1];
     }
 
     // Descriptions already handed out keep their texts.
-    void clear() { texts_.reset(); }
+    void clear() {
+        handles_.clear();
+        texts_.reset();
+    }
 
   private:
     std::shared_ptr<std::deque<std::string>> texts_;
+    std::vector<Description> handles_;
 };
 
-// One "element" or "attribute" declaration, a reference to a global element, or a
-// reference to a group. Kind, in the order record building tests it: refName set
-// (element reference), else groupName set (group reference), else a declaration.
-class ElementDef {
-  public:
-    ZrName typeName;
-    ZrName typeNs;
-    ZrName name;
-    ZrName nameNs;
-    ZrName refName;
-    ZrName refNs;
-    ZrName groupName;
-    ZrName groupNs;
-    bool isAttribute = false;
+// How often a particle or compositor may occur, as written: minOccurs and maxOccurs.
+struct Occurs {
+    static constexpr uint32_t kUnbounded = UINT32_MAX;
+    uint32_t min = 1;
+    uint32_t max = 1;
+};
+
+// A component named by another, as the reference is written: the namespace its
+// prefix gives (a bare name takes the document's default or target namespace, by the
+// kind of reference), and a second namespace to look in when nothing is found in the
+// first.
+struct Reference {
+    QName name;
+    NameId fallbackNs = kEmptyName;
+    bool hasFallback = false;
+    // Written inside a redefinition, naming the component it redefines: it means the
+    // component as the redefined document has it.
+    bool toOriginal = false;
+
+    bool empty() const { return name.local == kEmptyName; }
+};
+
+// Which kind of definition an inline one is.
+enum class InlineKind : uint8_t { None, Complex, Simple };
+
+// A type written inside the component that uses it.
+struct InlineType {
+    InlineKind kind = InlineKind::None;
+    uint32_t index = kNoIndex;
+};
+
+// A sequence, choice or all, as far as occurrence goes.
+struct Compositor {
+    enum class Kind : uint8_t { Sequence, Choice, All };
+    Kind kind = Kind::Sequence;
+    Occurs occurs;
+    // The compositor around it within the same definition, or kNoIndex.
+    uint32_t parent = kNoIndex;
+    // Its direct children other than annotations: several make a choice's branches
+    // each optional.
+    uint32_t branches = 0;
+    // minOccurs was zero as written (any run of zeros).
+    bool zeroMin = false;
+};
+
+// An entry of a definition's content, in document order, or a top-level declaration.
+struct Particle {
+    enum class Kind : uint8_t {
+        Element,
+        Attribute,
+        ElementRef,
+        AttributeRef,
+        GroupRef,
+        AttributeGroupRef
+    };
+
+    Kind kind = Kind::Element;
+    // "nullable" as written (true when not "false" in any case), or inherited from the
+    // declaration around it; whether it was written here.
     bool nullable = true;
-    // An attribute declared with use="prohibited": it gives no field, and takes
-    // the attribute of that name away from the base of a restriction.
-    bool prohibited = false;
-    // Whether "nullable" was written on this declaration: when occurrence is read,
-    // the written flag still decides. A flag only inherited does not.
     bool nullableGiven = false;
-    // Occurrence, read only when the model says so (SchemaModel::occurrenceRead):
-    // the entry may be absent where it stands (its own minOccurs="0", or an optional
-    // compositor or a choice of several branches around it in its definition), it is
-    // nillable="true", or (an attribute) use="required".
-    bool optional = false;
     bool nillable = false;
+    // use="required", use="prohibited" (attributes).
     bool required = false;
-    // The first documentation of the entry's own annotation, white space collapsed;
-    // read only when the model says so (SchemaModel::documentationRead).
-    Description documentation;
+    bool prohibited = false;
+    // minOccurs was zero as written.
+    bool zeroMin = false;
+    // A local declaration whose form (its own, or its document's default) is
+    // qualified: its identity keeps its namespace.
+    bool qualified = false;
+    // Declarations: the declared name, a bare one in its document's target namespace.
+    QName name;
+    // Declarations: the "type" attribute, or the generated name of the type defined
+    // inside; references: the component referred to.
+    Reference target;
+    // Declarations without a "type" attribute: the type defined inside.
+    InlineType inlineType;
+    Occurs occurs;
+    // The innermost compositor around it within its definition, or kNoIndex.
+    uint32_t compositor = kNoIndex;
+    uint32_t description = 0;
+    SourcePos pos;
 
-    // Empties the strings and resets isAttribute and occurrence; nullable is kept, so
-    // a nested declaration inherits the flag of the one around it.
-    void clear();
+    bool isAttribute() const { return kind == Kind::Attribute || kind == Kind::AttributeRef; }
+
+    bool isDeclaration() const { return kind == Kind::Element || kind == Kind::Attribute; }
 };
 
-// A component named by its (local name, namespace) pair.
-struct TypeRef {
-    ZrName name;
-    ZrName ns;
+// A facet as written: the last occurrence of each counts.
+struct FacetValue {
+    Facet facet;
+    NameId value;
 };
 
-// One simple type with its base and facets (facet values as written), or a union of
-// member types.
-class SimpleTypeDef {
-  public:
-    ZrName name;
-    ZrName nameNs;
-    ZrName baseName;
-    ZrName baseNs;
-    ZrName minInclusive;
-    ZrName maxInclusive;
-    ZrName minExclusive;
-    ZrName maxExclusive;
-    ZrName length;
-    ZrName minLength;
-    ZrName maxLength;
-    ZrName pattern;
-    ZrName precision;
-    ZrName scale;
-    ZrName encoding;
-    ZrName period;
-    ZrName duration;
-    // Read only when the reader is asked for digits; "precision" and "scale" win.
-    ZrName totalDigits;
-    ZrName fractionDigits;
-    // The first documentation of the definition's annotation, as for ElementDef.
-    Description documentation;
+// Where in one of the model's lists a component's items lie.
+struct Range {
+    uint32_t first = 0;
+    uint32_t count = 0;
+};
+
+// What every named definition has.
+struct Definition {
+    // The given name, or the generated one (see isGeneratedName).
+    QName name;
+    bool generated = false;
+    // Redefined elsewhere: found only by references to the original.
+    bool redefinedAway = false;
+    uint32_t description = 0;
+    SourcePos pos;
+};
+
+// The facets a simple type or a complex type's text is narrowed by.
+struct FacetSet {
+    Range values;
+    // The longest "enumeration" value, in 16-bit units; 0 when none.
     int32_t maxEnumLength = 0;
-    // A union: its values are those of its member types, named or nested, in order.
-    bool isUnion = false;
-    std::vector<TypeRef> memberTypes;
-
-    SimpleTypeDef() = default;
-    SimpleTypeDef(const SimpleTypeDef&) = default;
-    SimpleTypeDef(SimpleTypeDef&&) noexcept = default;
-    SimpleTypeDef& operator=(const SimpleTypeDef&) = default;
-    SimpleTypeDef& operator=(SimpleTypeDef&&) noexcept = default;
-    virtual ~SimpleTypeDef() = default;
-
-    // Empties every name, facet and member type and resets maxEnumLength.
-    virtual void clear();
 };
 
-// One complex type, or one group or attribute-group definition (isGroup).
-class ComplexTypeDef : public SimpleTypeDef {
-  public:
-    std::vector<ElementDef> content;
-    bool isGroup = false;
-    bool simpleContent = false;
-    // Derived from its base by restriction: the content restates what it keeps of
-    // the base, so only the base's attributes that it does not restate are drawn in.
+struct ComplexTypeDef : Definition {
+    // "base" of its extension or restriction (or of the type itself, as early drafts
+    // write it); empty when none.
+    Reference base;
     bool restriction = false;
-    // The simple type a simple-content restriction gives its text, when it names one
-    // of its own.
-    TypeRef contentType;
+    bool simpleContent = false;
+    Range particles;
+    // The facets of a simple-content restriction, which narrow the type's text.
+    FacetSet textFacets;
+    // The simple type a simple-content restriction gives its text, written inside it.
+    Reference contentType;
+    InlineType contentInline;
+};
 
-    ComplexTypeDef() = default;
-    ComplexTypeDef(const ComplexTypeDef&) = default;
-    ComplexTypeDef(ComplexTypeDef&&) noexcept = default;
-    ComplexTypeDef& operator=(const ComplexTypeDef&) = default;
-    ComplexTypeDef& operator=(ComplexTypeDef&&) noexcept = default;
-    ~ComplexTypeDef() override = default;
+// A model group ("group") or an attribute group.
+struct GroupDef : Definition {
+    bool attributeGroup = false;
+    Range particles;
+};
 
-    void clear() override;
+// A union member: named, or written inside the union.
+struct MemberType {
+    Reference ref;
+    InlineType inlineType;
+};
+
+struct SimpleTypeDef : Definition {
+    // The base of its restriction (a list's is "string"); empty when none.
+    Reference base;
+    InlineType inlineBase;
+    bool isUnion = false;
+    Range members;
+    FacetSet facets;
 };
 
 // True when a name sought begins with "anon": such names match whatever namespace
@@ -154,207 +215,12 @@ inline bool isAnonName(std::u16string_view name) {
     return name.size() >= 4 && name.substr(0, 4) == u"anon";
 }
 
-// Names the reader generates for anonymous types end in a NUL, which no name in an
-// XML document can hold, so no name a schema gives can equal one; as C text, the
-// way messages print it, the name reads "anonN".
+// Names generated for definitions without one end in a NUL, which no name in an XML
+// document can hold, so no name a schema gives can equal one; as C text, the way
+// messages print it, the name reads "anonN".
 inline bool isGeneratedName(std::u16string_view name) {
     return !name.empty() && name.back() == u'\0';
 }
-
-// The symbol space a component's name belongs to: types and groups may share names.
-template <class T> int namedKind(const T&) { return 0; }
-
-inline int namedKind(const ComplexTypeDef& type) { return type.isGroup ? 1 : 0; }
-
-// An insertion-ordered list of named components with lookups that answer exactly
-// what a first-match scan from the start over the components of one kind (see
-// namedKind) would, in constant time. Entries are held
-// in a deque, so references stay valid while entries are appended. The indexes hold
-// positions only and compare against the entries themselves, so a lookup allocates
-// nothing; an entry's name must not change while it is in the list.
-template <class T> class NamedList {
-  public:
-    using iterator = typename std::deque<T>::iterator;
-    using const_iterator = typename std::deque<T>::const_iterator;
-
-    void push_back(const T& item) {
-        items_.push_back(item);
-        indexLast();
-    }
-
-    void push_back(T&& item) {
-        items_.push_back(std::move(item));
-        indexLast();
-    }
-
-    void clear() {
-        items_.clear();
-        byQName_.clear();
-        byName_.clear();
-    }
-
-    size_t size() const { return items_.size(); }
-
-    bool empty() const { return items_.empty(); }
-
-    T& operator[](size_t i) { return items_[i]; }
-
-    const T& operator[](size_t i) const { return items_[i]; }
-
-    T& back() { return items_.back(); }
-
-    const T& back() const { return items_.back(); }
-
-    iterator begin() { return items_.begin(); }
-
-    iterator end() { return items_.end(); }
-
-    const_iterator begin() const { return items_.begin(); }
-
-    const_iterator end() const { return items_.end(); }
-
-    // First entry of `kind` whose name equals `name` and, unless `name` begins with
-    // "anon", whose nameNs equals `ns`; null when none.
-    T* find(std::u16string_view name, std::u16string_view ns, int kind = 0) {
-        if (isAnonName(name)) {
-            const size_t pos = byName_.find(nhash(name) ^ kindHash(kind), [&](size_t at) {
-                return namedKind(items_[at]) == kind && zrSameText(items_[at].name.view(), name);
-            });
-            return pos == npos ? nullptr : &items_[pos];
-        }
-        return findExact(name, ns, kind);
-    }
-
-    const T* find(std::u16string_view name, std::u16string_view ns, int kind = 0) const {
-        return const_cast<NamedList*>(this)->find(name, ns, kind);
-    }
-
-    // First entry of `kind` whose name and nameNs equal `name` and `ns`; null when none.
-    T* findExact(std::u16string_view name, std::u16string_view ns, int kind = 0) {
-        const size_t pos = byQName_.find(qhash(name, ns) ^ kindHash(kind), [&](size_t at) {
-            return namedKind(items_[at]) == kind && zrSameText(items_[at].name.view(), name) &&
-                   zrSameText(items_[at].nameNs.view(), ns);
-        });
-        return pos == npos ? nullptr : &items_[pos];
-    }
-
-    const T* findExact(std::u16string_view name, std::u16string_view ns, int kind = 0) const {
-        return const_cast<NamedList*>(this)->findExact(name, ns, kind);
-    }
-
-  private:
-    static constexpr size_t npos = static_cast<size_t>(-1);
-
-    // Open addressing with linear probing over (hash, position) slots. Only the
-    // first position of each key is held: later equal entries are never answers.
-    class PositionIndex {
-      public:
-        template <class Eq> size_t find(size_t hash, Eq&& matches) const {
-            if (slots_.empty())
-                return npos;
-            const size_t mask = slots_.size() - 1;
-            for (size_t i = hash & mask;; i = (i + 1) & mask) {
-                const Slot& slot = slots_[i];
-                if (slot.pos == npos)
-                    return npos;
-                if (slot.hash == hash && matches(slot.pos))
-                    return slot.pos;
-            }
-        }
-
-        // Adds `pos` under `hash` unless an entry that matches is held already.
-        template <class Eq> void insertFirst(size_t hash, size_t pos, Eq&& matches) {
-            if ((count_ + 1) * 4 > slots_.size() * 3)
-                grow();
-            const size_t mask = slots_.size() - 1;
-            for (size_t i = hash & mask;; i = (i + 1) & mask) {
-                Slot& slot = slots_[i];
-                if (slot.pos == npos) {
-                    slot = Slot{hash, pos};
-                    ++count_;
-                    return;
-                }
-                if (slot.hash == hash && matches(slot.pos))
-                    return;
-            }
-        }
-
-        // Removes the slot holding exactly `pos`, if any; backward-shift deletion
-        // keeps every remaining key reachable from its home slot.
-        void erase(size_t hash, size_t pos) {
-            if (slots_.empty())
-                return;
-            const size_t mask = slots_.size() - 1;
-            size_t i = hash & mask;
-            for (;; i = (i + 1) & mask) {
-                if (slots_[i].pos == npos)
-                    return;
-                if (slots_[i].pos == pos)
-                    break;
-            }
-            size_t hole = i;
-            for (size_t j = (hole + 1) & mask; slots_[j].pos != npos; j = (j + 1) & mask) {
-                const size_t home = slots_[j].hash & mask;
-                // Moves j into the hole unless its home lies cyclically in (hole, j].
-                const bool stays =
-                    hole <= j ? (home > hole && home <= j) : (home > hole || home <= j);
-                if (!stays) {
-                    slots_[hole] = slots_[j];
-                    hole = j;
-                }
-            }
-            slots_[hole].pos = npos;
-            --count_;
-        }
-
-        void clear() {
-            slots_.clear();
-            count_ = 0;
-        }
-
-      private:
-        struct Slot {
-            size_t hash = 0;
-            size_t pos = npos;
-
-            bool free() const { return pos == npos; }
-        };
-
-        void grow() { zrRehashSlots(slots_, slots_.empty() ? 16 : slots_.size() * 2); }
-
-        std::vector<Slot> slots_;
-        size_t count_ = 0;
-    };
-
-    static size_t nhash(std::u16string_view name) { return size_t(zrTextHash(name)); }
-
-    static size_t kindHash(int kind) { return size_t(kind) * 0x9e3779b97f4a7c15ull; }
-
-    static size_t qhash(std::u16string_view name, std::u16string_view ns) {
-        const size_t h = nhash(name);
-        return h ^ (nhash(ns) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2));
-    }
-
-    void indexLast() {
-        const size_t last = items_.size() - 1;
-        const T& item = items_.back();
-        const std::u16string_view name = item.name.view();
-        const std::u16string_view ns = item.nameNs.view();
-        const int kind = namedKind(item);
-        byQName_.insertFirst(qhash(name, ns) ^ kindHash(kind), last, [&](size_t at) {
-            return namedKind(items_[at]) == kind && items_[at].name.view() == name &&
-                   items_[at].nameNs.view() == ns;
-        });
-        if (isAnonName(name))
-            byName_.insertFirst(nhash(name) ^ kindHash(kind), last, [&](size_t at) {
-                return namedKind(items_[at]) == kind && items_[at].name.view() == name;
-            });
-    }
-
-    std::deque<T> items_;
-    PositionIndex byQName_; // (name, namespace) -> first position
-    PositionIndex byName_;  // names beginning with "anon" -> first position
-};
 
 // Stands for the target namespace in names written back as text, even when the
 // schema binds no prefix to it.
@@ -381,6 +247,68 @@ struct NamespaceBindings {
     }
 };
 
+// Everything one read learns from a schema and the documents it includes, redefines
+// and imports.
+struct SchemaModel {
+    NamePool names;
+    DescriptionStore descriptions;
+    // The documents read, as located; SourcePos::document numbers them from 1.
+    std::vector<std::u16string> documents;
+
+    // Every particle, definitions' contents lying contiguously.
+    std::vector<Particle> particles;
+    std::vector<Compositor> compositors;
+    std::vector<FacetValue> facetValues;
+    std::vector<MemberType> memberTypes;
+
+    // Definitions in the order they ended: where names repeat, the first one counts.
+    std::vector<ComplexTypeDef> complexTypes;
+    std::vector<SimpleTypeDef> simpleTypes;
+    std::vector<GroupDef> groups;
+    // Top-level declarations and references, as particles, in the order they ended.
+    // The main schema's (the main document and what it includes or redefines) come
+    // first; those from mainTopLevelCount on come from imported documents, which add
+    // components but no records of their own.
+    std::vector<uint32_t> topLevel;
+    size_t mainTopLevelCount = 0;
+
+    // The type a reference also names (an element written with both "ref" and
+    // "type"), kept for the top-level ones: those still make records of that type.
+    struct RefType {
+        uint32_t particle;
+        Reference type;
+        InlineType inlineType;
+    };
+
+    std::vector<RefType> refTypes;
+
+    // The namespace declarations of the main schema; imported documents have their own.
+    NamespaceBindings namespaces;
+
+    // Imported documents that could not be read: not an error until something is
+    // sought in their namespace.
+    struct ImportFailure {
+        std::u16string ns;
+        std::u16string location;
+        std::u16string reason;
+        SourcePos pos;
+    };
+
+    std::vector<ImportFailure> failedImports;
+    // Generated names handed out so far.
+    int32_t anonCount = 0;
+
+    void clear();
+
+    std::u16string_view text(NameId id) const { return names.view(id); }
+
+    const std::u16string& documentName(const SourcePos& pos) const {
+        static const std::u16string none;
+        return pos.document == 0 || pos.document > documents.size() ? none
+                                                                    : documents[pos.document - 1];
+    }
+};
+
 // How a namespace is written in front of a name: for each namespace, the prefix a
 // name of it carries. Built once over bindings that no longer change, so that a
 // schema binding thousands of prefixes costs no scan per name written.
@@ -397,49 +325,4 @@ class PrefixWriter {
   private:
     const NamespaceBindings& bindings_;
     std::unordered_map<std::u16string_view, std::u16string_view> prefixOfUri_;
-};
-
-// Everything one read learns from a schema and the documents it includes.
-struct SchemaModel {
-    NamedList<ElementDef> globalElements;
-    NamedList<ComplexTypeDef> complexTypes;
-    NamedList<SimpleTypeDef> simpleTypes;
-    // The namespace declarations of the main schema (the main document and the
-    // documents it includes); imported documents have their own.
-    NamespaceBindings namespaces;
-    // The top-level declarations of the main schema come first; those after them come
-    // from imported documents, which add components but no records of their own.
-    size_t mainElementCount = 0;
-
-    // Imported documents that could not be read: not an error until something is
-    // sought in their namespace.
-    struct ImportFailure {
-        std::u16string ns;
-        std::u16string location;
-        std::u16string reason;
-    };
-
-    std::vector<ImportFailure> failedImports;
-    // Generated names ("anonN") handed out so far.
-    int32_t anonCount = 0;
-    // Whether the entries' occurrence and the documentation of declarations and
-    // types were read; without them the entries hold their defaults.
-    bool occurrenceRead = false;
-    bool documentationRead = false;
-    // One shared copy of each name, namespace and facet value the model holds.
-    ZrNamePool names;
-    DescriptionStore descriptions;
-
-    void clear();
-
-    // Complex types and groups have names of their own: a type and a group may share one.
-    const ComplexTypeDef* findComplexType(std::u16string_view localName,
-                                          std::u16string_view namespaceURI) const {
-        return complexTypes.find(localName, namespaceURI, 0);
-    }
-
-    const ComplexTypeDef* findGroup(std::u16string_view localName,
-                                    std::u16string_view namespaceURI) const {
-        return complexTypes.find(localName, namespaceURI, 1);
-    }
 };

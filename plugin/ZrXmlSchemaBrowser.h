@@ -1,27 +1,15 @@
-// One read of a schema: the reader fills a component model from the schema and the
-// documents it includes, then the builder makes host records from the model.
+// One read of a schema, in three passes: the reader fills a component model from the
+// schema and the documents it includes, redefines and imports; the resolver links
+// the model's names; the builder walks the links and makes host records.
 #pragma once
 
 #include "BuiltinTypes.h"
+#include "ReadOptions.h"
 #include "SchemaModel.h"
 #include "zrapi.h"
 #include "zrbxmls_export.h"
 #include "zrdtype.h"
 #include "zrstring.h"
-
-// What a read takes from the dictionary's options.
-struct SchemaReadOptions {
-    // "QualifiedRecordNames": nested records carry the names of those around them.
-    bool qualifiedRecords = false;
-    // "SchemaCatalog": catalog files separated by ";"; empty for none.
-    ZrWString catalogs;
-    // "DecimalDigits": totalDigits and fractionDigits give precision and decimal places.
-    bool decimalDigits = false;
-    // "OccurrenceNulls": a field may be null as its occurrence says.
-    bool occurrenceNulls = false;
-    // "FieldDescriptions": fields carry their declaration's or type's documentation.
-    bool fieldDescriptions = false;
-};
 
 class ZRBXMLS_API ZrXmlSchemaBrowser {
   public:
@@ -33,8 +21,9 @@ class ZRBXMLS_API ZrXmlSchemaBrowser {
     // Parses the schema at `path` and the documents it includes, then builds one
     // record per top-level declaration of complex type. The catalogs of `options`
     // are read first; one that cannot be read fails the read. False when the read
-    // failed; the cause has been logged.
-    bool ReadSchema(const ZrWChar* path, const SchemaReadOptions& options);
+    // failed, with no records; the cause has been logged, each message with the place
+    // it concerns.
+    bool ReadSchema(const ZrWChar* path, const ReadOptions& options);
     bool ReadSchema(const ZrWChar* path, bool qualified);
 
     // Records of the latest read, in building order; they live as long as the browser.
@@ -48,6 +37,8 @@ class ZRBXMLS_API ZrXmlSchemaBrowser {
     const SchemaModel& Model() const { return model; }
 
   private:
+    bool read(const ZrWChar* path, const ReadOptions& options);
+
     bool initialised = true;
     ZrWString initError;
     BuiltinTypes builtins;

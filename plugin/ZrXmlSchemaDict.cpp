@@ -6,30 +6,30 @@
 
 #include <new>
 
-ZrXmlSchemaDict::ZrXmlSchemaDict(ZrSpoke* spoke) : ZrDictBrowser(spoke, kBuiltinTypeDefinitions) {
-    // Dictionaries may be made on several threads at once; the library is
-    // initialised once for all of them.
-    if (const std::u16string* error = parserLibraryError()) {
+ZrXmlSchemaDict::ZrXmlSchemaDict(ZrSpoke* spoke) : ZrXmlSchemaDict(spoke, parserLibraryError()) {}
+
+// Dictionaries may be made on several threads at once; the library is initialised
+// once for all of them.
+ZrXmlSchemaDict::ZrXmlSchemaDict(ZrSpoke* spoke, const std::u16string* initFailure)
+    : ZrDictBrowser(spoke, kBuiltinTypeDefinitions) {
+    if (initFailure) {
         initialised = false;
-        initError = *error;
+        initError = *initFailure;
     }
-    // Gives qualifiedRecords its first value from the option's default.
+    // Gives every option its first value from its default.
     InitOptions();
 }
 
 ZrXmlSchemaDict::ZrXmlSchemaDict(const ZrXmlSchemaDict& other)
-    : ZrDictBrowser(other), initialised(other.initialised),
-      qualifiedRecords(other.qualifiedRecords), initError(other.initError),
-      catalogFiles(other.catalogFiles), detail(other.detail) {}
+    : ZrDictBrowser(other), initialised(other.initialised), initError(other.initError),
+      options(other.options) {}
 
 ZrXmlSchemaDict& ZrXmlSchemaDict::operator=(const ZrXmlSchemaDict& other) {
     if (this != &other) {
         ZrDictBrowser::operator=(other);
         initialised = other.initialised;
-        qualifiedRecords = other.qualifiedRecords;
         initError = other.initError;
-        catalogFiles = other.catalogFiles;
-        detail = other.detail;
+        options = other.options;
     }
     return *this;
 }
@@ -51,12 +51,6 @@ BATCHERR ZrXmlSchemaDict::ReadDictionary(const char* path) {
     try {
         widePath.Assign(path, ZR_CSET_DEFAULT, -1);
         ZrXmlSchemaBrowser browser;
-        SchemaReadOptions options;
-        options.qualifiedRecords = qualifiedRecords;
-        options.catalogs = catalogFiles;
-        options.decimalDigits = detail.decimalDigits;
-        options.occurrenceNulls = detail.occurrenceNulls;
-        options.fieldDescriptions = detail.fieldDescriptions;
         if (!browser.ReadSchema(widePath.c_str(), options))
             return BE_READ_FAILED;
         // The browser goes away with this scope: its records move rather than copy.

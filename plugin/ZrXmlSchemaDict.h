@@ -1,12 +1,13 @@
 // The dictionary object a host gets from NewBrowser: reads a schema into its record
-// list, carries the plug-in's option, and flattens records.
+// list, carries the plug-in's options, and flattens records.
 #pragma once
 
+#include "ReadOptions.h"
 #include "zrapi.h"
 #include "zrbxmls_export.h"
 #include "zrstring.h"
 
-class ZrXmlSchemaDictTestAccess;
+#include <string>
 
 class ZRBXMLS_API ZrXmlSchemaDict : public ZrDictBrowser {
   public:
@@ -25,36 +26,30 @@ class ZRBXMLS_API ZrXmlSchemaDict : public ZrDictBrowser {
     // ran out or the connector threw; the fields appended before stay.
     BATCHERR FlattenDictRecord(const ZrRecord* source, ZrRecord* target, ZrSpoke* spoke) override;
 
-    bool QualifiedRecords() const { return qualifiedRecords; }
+    bool QualifiedRecords() const { return options.qualifiedRecordNames; }
 
-    void QualifiedRecords(bool on) { qualifiedRecords = on; }
+    void QualifiedRecords(bool on) { options.qualifiedRecordNames = on; }
 
-    // The option "SchemaCatalog": catalog files separated by ";", read before each
-    // read.
-    const ZrWString& CatalogFiles() const { return catalogFiles; }
+    // What the next read is asked for: every option's value.
+    const ReadOptions& Options() const { return options; }
 
-    void CatalogFiles(const ZrWString& files) { catalogFiles = files; }
+    ReadOptions& Options() { return options; }
 
-    // The options that ask reads for more of each field: "DecimalDigits",
-    // "OccurrenceNulls", "FieldDescriptions".
-    struct FieldDetail {
-        bool decimalDigits = false;
-        bool occurrenceNulls = false;
-        bool fieldDescriptions = false;
-    };
+    // False when the parser library failed to initialise; every read then fails,
+    // reporting InitError().
+    bool Initialised() const { return initialised; }
 
-    const FieldDetail& Detail() const { return detail; }
+    const ZrWString& InitError() const { return initError; }
 
-    FieldDetail& Detail() { return detail; }
+  protected:
+    // A dictionary whose parser library failed with `initFailure`, or is ready when
+    // that is null.
+    ZrXmlSchemaDict(ZrSpoke* spoke, const std::u16string* initFailure);
 
   private:
-    friend class ZrXmlSchemaDictTestAccess;
-
     bool initialised = true;
-    bool qualifiedRecords = false;
     ZrWString initError;
-    ZrWString catalogFiles;
-    FieldDetail detail;
+    ReadOptions options;
 };
 
 // A complex number; exported for hosts, unused by the plug-in itself.

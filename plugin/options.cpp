@@ -1,8 +1,6 @@
-// The plug-in's options, "QualifiedRecordNames", "SchemaCatalog" and the three that
-// ask reads for more of each field: "DecimalDigits", "OccurrenceNulls" and
-// "FieldDescriptions". The host's
-// base class looks options up and calls these callbacks; the values themselves
-// live in the dictionary.
+// The plug-in's options. The host's base class looks options up and calls these
+// callbacks; each value lives in the dictionary's ReadOptions, which reads take as
+// they are.
 #include "ZrXmlSchemaDict.h"
 #include "zrglob.h"
 
@@ -12,39 +10,20 @@ ZrXmlSchemaDict* dictionaryOf(void* owner) {
     return static_cast<ZrXmlSchemaDict*>(static_cast<ZrDictBrowser*>(owner));
 }
 
-BATCHERR GetQualifiedRecordNames(void* owner, ZrString& value, const ZrWChar* /*name*/) {
+template <bool ReadOptions::*flag>
+BATCHERR GetFlag(void* owner, ZrString& value, const ZrWChar* /*name*/) {
     if (!owner)
         return BE_INVALID_ARGUMENT;
-    value = ZrGlob::BoolToStr(dictionaryOf(owner)->QualifiedRecords());
+    value = ZrGlob::BoolToStr(dictionaryOf(owner)->Options().*flag);
     return BE_OK;
 }
 
 // Every text is accepted: whatever is not a true word reads as false.
-BATCHERR SetQualifiedRecordNames(void* owner, const char* value, bool& changed,
-                                 const ZrWChar* /*name*/) {
+template <bool ReadOptions::*flag>
+BATCHERR SetFlag(void* owner, const char* value, bool& changed, const ZrWChar* /*name*/) {
     if (!owner)
         return BE_INVALID_ARGUMENT;
-    ZrXmlSchemaDict* dict = dictionaryOf(owner);
-    const bool previous = dict->QualifiedRecords();
-    dict->QualifiedRecords(ZrGlob::StrToBool(value, "True.False.true.false"));
-    changed = dict->QualifiedRecords() != previous;
-    return BE_OK;
-}
-
-template <bool ZrXmlSchemaDict::FieldDetail::*flag>
-BATCHERR GetDetail(void* owner, ZrString& value, const ZrWChar* /*name*/) {
-    if (!owner)
-        return BE_INVALID_ARGUMENT;
-    value = ZrGlob::BoolToStr(dictionaryOf(owner)->Detail().*flag);
-    return BE_OK;
-}
-
-// As for "QualifiedRecordNames", whatever is not a true word reads as false.
-template <bool ZrXmlSchemaDict::FieldDetail::*flag>
-BATCHERR SetDetail(void* owner, const char* value, bool& changed, const ZrWChar* /*name*/) {
-    if (!owner)
-        return BE_INVALID_ARGUMENT;
-    bool& current = dictionaryOf(owner)->Detail().*flag;
+    bool& current = dictionaryOf(owner)->Options().*flag;
     const bool previous = current;
     current = ZrGlob::StrToBool(value, "True.False.true.false");
     changed = current != previous;
@@ -56,7 +35,7 @@ BATCHERR SetDetail(void* owner, const char* value, bool& changed, const ZrWChar*
 BATCHERR GetSchemaCatalog(void* owner, ZrWString& value, const ZrWChar* /*name*/) {
     if (!owner)
         return BE_INVALID_ARGUMENT;
-    value = dictionaryOf(owner)->CatalogFiles();
+    value = std::u16string_view(dictionaryOf(owner)->Options().catalogs);
     return BE_OK;
 }
 
@@ -66,18 +45,23 @@ BATCHERR SetSchemaCatalog(void* owner, const ZrWChar* value, bool& changed,
                           const ZrWChar* /*name*/) {
     if (!owner)
         return BE_INVALID_ARGUMENT;
-    ZrXmlSchemaDict* dict = dictionaryOf(owner);
-    const ZrWString files(value ? value : u"");
-    changed = files != dict->CatalogFiles();
-    dict->CatalogFiles(files);
+    std::u16string& catalogs = dictionaryOf(owner)->Options().catalogs;
+    const std::u16string files(value ? value : u"");
+    changed = files != catalogs;
+    catalogs = files;
     return BE_OK;
 }
 
+// A boolean option, "False" by default.
+#define ZR_FLAG_OPTION(key, name, description, member)                                             \
+    ZrOptionDef(key, name, description, 0, "False", nullptr, GetFlag<&ReadOptions::member>,        \
+                SetFlag<&ReadOptions::member>, nullptr, nullptr, nullptr, 0, nullptr, nullptr, 0,  \
+                0)
+
 // Built when the library is loaded, before any dictionary can exist.
-const ZrOptionDef qualifiedRecordNamesOption(u"qualifiedrecordnames", u"QualifiedRecordNames",
-                                             u"Strip leading blanks", 0, "False", nullptr,
-                                             GetQualifiedRecordNames, SetQualifiedRecordNames,
-                                             nullptr, nullptr, nullptr, 0, nullptr, nullptr, 0, 0);
+const ZrOptionDef qualifiedRecordNamesOption =
+    ZR_FLAG_OPTION(u"qualifiedrecordnames", u"QualifiedRecordNames", u"Strip leading blanks",
+                   qualifiedRecordNames);
 
 const ZrOptionDef schemaCatalogOption(
     u"schemacatalog", u"SchemaCatalog",
@@ -86,29 +70,23 @@ const ZrOptionDef schemaCatalogOption(
     0, "", nullptr, nullptr, nullptr, GetSchemaCatalog, SetSchemaCatalog, nullptr, 0, nullptr,
     nullptr, 0, 0);
 
-const ZrOptionDef decimalDigitsOption(
+const ZrOptionDef decimalDigitsOption = ZR_FLAG_OPTION(
     u"decimaldigits", u"DecimalDigits",
     u"Take precision and decimal places from the facets totalDigits and fractionDigits "
     u"where precision and scale are not given",
-    0, "False", nullptr, GetDetail<&ZrXmlSchemaDict::FieldDetail::decimalDigits>,
-    SetDetail<&ZrXmlSchemaDict::FieldDetail::decimalDigits>, nullptr, nullptr, nullptr, 0, nullptr,
-    nullptr, 0, 0);
+    decimalDigits);
 
-const ZrOptionDef occurrenceNullsOption(
+const ZrOptionDef occurrenceNullsOption = ZR_FLAG_OPTION(
     u"occurrencenulls", u"OccurrenceNulls",
     u"Let a field be null only when it may be absent (minOccurs 0, an optional sequence, "
     u"choice or group, a choice of several branches), is nillable, or is an attribute "
     u"not required; a nullable attribute still decides",
-    0, "False", nullptr, GetDetail<&ZrXmlSchemaDict::FieldDetail::occurrenceNulls>,
-    SetDetail<&ZrXmlSchemaDict::FieldDetail::occurrenceNulls>, nullptr, nullptr, nullptr, 0,
-    nullptr, nullptr, 0, 0);
+    occurrenceNulls);
 
-const ZrOptionDef fieldDescriptionsOption(
+const ZrOptionDef fieldDescriptionsOption = ZR_FLAG_OPTION(
     u"fielddescriptions", u"FieldDescriptions",
-    u"Describe each field by the first documentation of its declaration, else of its type", 0,
-    "False", nullptr, GetDetail<&ZrXmlSchemaDict::FieldDetail::fieldDescriptions>,
-    SetDetail<&ZrXmlSchemaDict::FieldDetail::fieldDescriptions>, nullptr, nullptr, nullptr, 0,
-    nullptr, nullptr, 0, 0);
+    u"Describe each field by the first documentation of its declaration, else of its type",
+    fieldDescriptions);
 
 const ZrOptionDef* optionDefs[] = {&qualifiedRecordNamesOption, &schemaCatalogOption,
                                    &decimalDigitsOption,        &occurrenceNullsOption,
@@ -116,6 +94,8 @@ const ZrOptionDef* optionDefs[] = {&qualifiedRecordNamesOption, &schemaCatalogOp
 
 } // namespace
 
-int ZrXmlSchemaDict::OptionDefCount() const { return 5; }
+int ZrXmlSchemaDict::OptionDefCount() const {
+    return int(sizeof(optionDefs) / sizeof(optionDefs[0])) - 1;
+}
 
 const ZrOptionDef** ZrXmlSchemaDict::GetOptionDefs() const { return optionDefs; }

@@ -8,8 +8,10 @@
 
 std::atomic<XMLSize_t> FPInputStream::chunkLimit{0};
 
-FPInputSource::FPInputSource(const ZrWChar* documentPath)
+FPInputSource::FPInputSource(const ZrWChar* documentPath, DiagnosticSink* sink, SourcePos where)
     : xercesc::InputSource(xercesc::XMLPlatformUtils::fgMemoryManager), path(documentPath) {
+    readErrors->sink = sink;
+    readErrors->where = where;
     // The source keeps its own copy of the system id.
     setSystemId(path.c_str());
 }
@@ -24,7 +26,7 @@ xercesc::BinInputStream* FPInputSource::makeStream() const {
         delete stream;
         return nullptr;
     }
-    stream->reportReadErrorTo(readError);
+    stream->reportReadErrorTo(readErrors);
     return stream;
 }
 
@@ -52,11 +54,14 @@ XMLSize_t FPInputStream::readBytes(XMLByte* buffer, XMLSize_t maxToRead) {
         // it. The document ends here instead (an exception would leak parser
         // state when it leaves the parser's reader set-up), and the recorded
         // error fails the read.
-        if (!readError || !*readError)
-            ZrGlob::LogMessage(ZR_SEV_ERROR, 4, lgettext(u"Schema: Error: Reading file %s failed"),
-                               path.c_str());
-        if (readError)
-            *readError = true;
+        if (readErrors && !readErrors->failed && readErrors->sink) {
+            ZrWString text;
+            wsfmt(text, lgettext(u"Schema: Error: Reading file %s failed"), path.c_str());
+            readErrors->sink->report(Severity::Error, 4, std::u16string(text.view()),
+                                     readErrors->where);
+        }
+        if (readErrors)
+            readErrors->failed = true;
         return 0;
     }
     position += static_cast<XMLFilePos>(count);

@@ -1,6 +1,7 @@
 // Parser input over the host file proxy.
 #pragma once
 
+#include "Diagnostics.h"
 #include "zrfile.h"
 #include "zrstring.h"
 
@@ -10,9 +11,18 @@
 #include <xercesc/sax/InputSource.hpp>
 #include <xercesc/util/BinInputStream.hpp>
 
+// Where a stream that fails to read its file says so.
+struct FPReadErrors {
+    DiagnosticSink* sink = nullptr;
+    SourcePos where;
+    bool failed = false;
+};
+
 class FPInputSource : public xercesc::InputSource {
   public:
-    explicit FPInputSource(const ZrWChar* path);
+    // `sink` (may be null) is told, once, when reading the file fails.
+    explicit FPInputSource(const ZrWChar* path, DiagnosticSink* sink = nullptr,
+                           SourcePos where = {});
     FPInputSource(const FPInputSource&) = delete;
     FPInputSource& operator=(const FPInputSource&) = delete;
     ~FPInputSource() override;
@@ -21,13 +31,13 @@ class FPInputSource : public xercesc::InputSource {
 
     // True once a stream of this source failed to read its file; the parse then
     // saw the document end early.
-    bool readFailed() const { return *readError; }
+    bool readFailed() const { return readErrors->failed; }
 
   private:
     ZrWString path;
     bool designMode = false;
     // Shared with the streams, which the parser may keep a little longer.
-    std::shared_ptr<bool> readError = std::make_shared<bool>(false);
+    std::shared_ptr<FPReadErrors> readErrors = std::make_shared<FPReadErrors>();
 };
 
 class FPInputStream : public xercesc::BinInputStream {
@@ -44,7 +54,7 @@ class FPInputStream : public xercesc::BinInputStream {
     const XMLCh* getContentType() const override;
 
     // Where a failed read is recorded.
-    void reportReadErrorTo(std::shared_ptr<bool> flag) { readError = std::move(flag); }
+    void reportReadErrorTo(std::shared_ptr<FPReadErrors> errors) { readErrors = std::move(errors); }
 
     // Largest number of bytes one readBytes call hands out; 0 for no limit. Tests
     // lower it to prove the reader does not depend on how the input is chunked.
@@ -54,5 +64,5 @@ class FPInputStream : public xercesc::BinInputStream {
     ZrFileProxy fileProxy;
     XMLFilePos position = 0;
     ZrWString path;
-    std::shared_ptr<bool> readError;
+    std::shared_ptr<FPReadErrors> readErrors;
 };

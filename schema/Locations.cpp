@@ -2,6 +2,9 @@
 #include "SchemaReader.h"
 #include "zrglob.h"
 
+#include <optional>
+#include <string>
+
 namespace {
 
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
@@ -14,6 +17,16 @@ bool isAbsoluteLocation(const char* location) {
     const bool letter =
         (location[0] >= 'A' && location[0] <= 'Z') || (location[0] >= 'a' && location[0] <= 'z');
     return letter && location[1] == ':';
+}
+
+// The value of the attribute `name`, or null.
+const XMLCh* attributeValue(xercesc::AttributeList& attrs, std::u16string_view name) {
+    const XMLCh* found = nullptr;
+    for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
+        if (XmlName(attrs.getName(i)) == name)
+            found = attrs.getValue(i);
+    }
+    return found;
 }
 
 } // namespace
@@ -57,4 +70,91 @@ bool SchemaReader::locateDocument(const ZrWString& location, ZrWString& path,
         }
     }
     return true;
+}
+
+// The included document is parsed after the current one, as part of the schema the
+// current one belongs to.
+void SchemaReader::include(xercesc::AttributeList& attrs) {
+    for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
+        if (XmlName(attrs.getName(i)) != u"schemaLocation")
+            continue;
+        queueSchemaDocument(u"Schema: Error: Include of '%s' in file %s is not read: %s",
+                            ZrXmlUtils::XMLChToWchar(attrs.getValue(i)), nullptr);
+    }
+}
+
+// The document `location` names joins the schema the current document belongs to; a
+// location that cannot be read fails the current document, `format` saying so.
+void SchemaReader::queueSchemaDocument(
+    const XMLCh* format, const ZrWString& location,
+    std::shared_ptr<const std::vector<RedefinedName>> redefined) {
+    QueuedDocument document;
+    ZrWString refusal;
+    if (!locateDocument(location, document.path, refusal)) {
+        ZrWString text;
+        wsfmt(text, lgettext(format), location.c_str(), documentPath_.c_str(), refusal.c_str());
+        reportError(Severity::Error, 4, std::u16string(text.view()), here());
+        failed = true;
+        return;
+    }
+    document.imported = currentDocument.imported;
+    document.ns = currentDocument.ns;
+    document.target = bindings->targetNamespace;
+    document.redefined = std::move(redefined);
+    document.namedAt = here();
+    queueDocument(std::move(document));
+}
+
+// The imported document is read after the whole main schema, with namespace
+// declarations of its own. One that cannot be read is noted, not reported: it matters
+// only if something is sought in its namespace.
+void SchemaReader::import(xercesc::AttributeList& attrs) {
+    QueuedDocument imported;
+    imported.imported = true;
+    imported.namedAt = here();
+    imported.ns = xmlText(attributeValue(attrs, u"namespace"));
+    const XMLCh* locationText = attributeValue(attrs, u"schemaLocation");
+    const ZrWString location = ZrXmlUtils::XMLChToWchar(locationText);
+    // A location that no catalog entry maps is tried by the namespace.
+    ZrWString refusal;
+    if (locationText && locateDocument(location, imported.path, refusal)) {
+        queueDocument(std::move(imported));
+        return;
+    }
+    if (catalog_) {
+        if (std::optional<std::u16string> mapped = catalog_->mapNamespace(imported.ns)) {
+            if (locateDocument(ZrWString(std::u16string_view(*mapped)), imported.path, refusal)) {
+                queueDocument(std::move(imported));
+                return;
+            }
+        }
+    }
+    if (!locationText) {
+        if (imported.ns != kXmlNamespace)
+            noteImportFailure(imported.ns, u"", u"the import gives no location", imported.namedAt);
+        return;
+    }
+    noteImportFailure(imported.ns, location.view(), refusal.view(), imported.namedAt);
+}
+
+// The redefined document is read like an included one; the definitions inside
+// "redefine" replace those of the same name there, which are kept as the originals
+// for the redefinitions' references to them.
+void SchemaReader::redefine(xercesc::AttributeList& attrs) {
+    ++redefineDepth;
+    redefinitions = std::make_shared<std::vector<RedefinedName>>();
+    redefiningSet = false;
+    for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
+        if (XmlName(attrs.getName(i)) != u"schemaLocation")
+            continue;
+        queueSchemaDocument(u"Schema: Error: Redefine of '%s' in file %s is not read: %s",
+                            ZrXmlUtils::XMLChToWchar(attrs.getValue(i)), redefinitions);
+    }
+}
+
+void SchemaReader::endRedefine() {
+    if (redefineDepth == 0 || --redefineDepth != 0)
+        return;
+    redefinitions.reset();
+    redefiningSet = false;
 }

@@ -382,21 +382,25 @@ class CatalogFileReader : public xercesc::HandlerBase {
     std::u16string problem_;
 };
 
-void logCatalogProblem(const std::u16string& path, const std::u16string& reason) {
-    ZrGlob::LogMessage(ZR_SEV_ERROR, 4, lgettext(u"Schema: Error: Catalog file %s is not read: %s"),
-                       path.c_str(), reason.c_str());
+void reportCatalogProblem(DiagnosticSink& sink, const std::u16string& path,
+                          const std::u16string& reason) {
+    ZrWString text;
+    wsfmt(text, lgettext(u"Schema: Error: Catalog file %s is not read: %s"), path.c_str(),
+          reason.c_str());
+    sink.report(Severity::Error, 4, std::u16string(text.view()));
 }
 
 // Reads the catalog file `file.path` into `file`, and the catalogs it names with
 // nextCatalog, made absolute, into `nextCatalogs`. False when it failed; the cause
 // has been logged.
-bool readCatalogFile(SchemaCatalog::File& file, std::vector<std::u16string>& nextCatalogs) {
+bool readCatalogFile(SchemaCatalog::File& file, std::vector<std::u16string>& nextCatalogs,
+                     DiagnosticSink& sink) {
     ZrString narrowPath;
     narrowPath.Assign(file.path.c_str(), ZR_CSET_DEFAULT, -1);
     {
         ZrFileProxy probe;
         if (probe.openfile(narrowPath.c_str(), "rb", ZR_CSET_FILESYSTEM) == -1) {
-            logCatalogProblem(file.path, u"it cannot be opened");
+            reportCatalogProblem(sink, file.path, u"it cannot be opened");
             return false;
         }
     }
@@ -406,7 +410,7 @@ bool readCatalogFile(SchemaCatalog::File& file, std::vector<std::u16string>& nex
     parser.setErrorHandler(&reader);
     parser.setEntityResolver(&reader);
     try {
-        FPInputSource source(file.path.c_str());
+        FPInputSource source(file.path.c_str(), &sink);
         parser.parse(source);
         if (source.readFailed())
             reader.fail(u"reading it failed");
@@ -420,7 +424,7 @@ bool readCatalogFile(SchemaCatalog::File& file, std::vector<std::u16string>& nex
         reader.fail(std::u16string(text(e.getMessage())));
     }
     if (reader.failed()) {
-        logCatalogProblem(file.path, reader.problem());
+        reportCatalogProblem(sink, file.path, reader.problem());
         return false;
     }
     return true;
@@ -473,7 +477,7 @@ std::optional<std::u16string> matchIn(const SchemaCatalog::Entries& entries,
 
 } // namespace
 
-bool SchemaCatalog::load(std::u16string_view list) {
+bool SchemaCatalog::load(std::u16string_view list, DiagnosticSink& sink) {
     files_.clear();
     roots_.clear();
     std::unordered_map<std::u16string, size_t> known;
@@ -505,7 +509,7 @@ bool SchemaCatalog::load(std::u16string_view list) {
         File file;
         file.path = files_[index].path;
         std::vector<std::u16string> nextCatalogs;
-        if (!readCatalogFile(file, nextCatalogs)) {
+        if (!readCatalogFile(file, nextCatalogs, sink)) {
             files_.clear();
             roots_.clear();
             return false;
@@ -513,8 +517,8 @@ bool SchemaCatalog::load(std::u16string_view list) {
         for (const std::u16string& next : nextCatalogs) {
             std::optional<std::u16string> path = catalog_uri::localPath(next);
             if (!path) {
-                logCatalogProblem(file.path,
-                                  u"its next catalog '" + next + u"' is not a local file");
+                reportCatalogProblem(sink, file.path,
+                                     u"its next catalog '" + next + u"' is not a local file");
                 files_.clear();
                 roots_.clear();
                 return false;

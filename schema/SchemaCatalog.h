@@ -2,6 +2,8 @@
 // namespace are kept on the local disk.
 #pragma once
 
+#include "Diagnostics.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -16,9 +18,9 @@ class SchemaCatalog {
     // nextCatalog, each file once. Relative names are taken from the working
     // directory (the files of the list) or from the naming catalog's base
     // (nextCatalog). False when one of them is missing, unreadable, not well-formed
-    // or not a catalog; the cause has been logged, naming the file. Replaces what
+    // or not a catalog; the cause has been reported, naming the file. Replaces what
     // an earlier load read.
-    bool load(std::u16string_view list);
+    bool load(std::u16string_view list, DiagnosticSink& sink);
 
     bool empty() const { return files_.empty(); }
 

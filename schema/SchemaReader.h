@@ -1,24 +1,26 @@
 // The schema reader: the SAX handler that parses a schema and the documents it
-// includes into a component model.
+// includes, redefines and imports into a component model. Each open element of a
+// document has a frame of its own (Frames.h), which reads that construct and hands
+// what it made to the frame it stands in.
 #pragma once
 
+#include "ReadOptions.h"
 #include "SchemaModel.h"
 #include "zrfile.h"
 #include "zrstring.h"
 
 #include <cstdint>
 #include <deque>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 #include <xercesc/sax/AttributeList.hpp>
 #include <xercesc/sax/HandlerBase.hpp>
+#include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 
 static_assert(std::is_same_v<XMLCh, char16_t>, "the host's wide text must be the parser's XMLCh");
@@ -32,17 +34,6 @@ inline std::u16string_view xmlText(const XMLCh* text) {
 // nearly every character of a word.
 inline bool isXmlSpace(char16_t c) {
     return c <= u' ' && (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r');
-}
-
-// Whether an occurrence count ("minOccurs") is zero: digits, all of them 0, between
-// optional blanks.
-inline bool isZeroOccurs(const XMLCh* text) {
-    std::u16string_view value = xmlText(text);
-    while (!value.empty() && isXmlSpace(value.front()))
-        value.remove_prefix(1);
-    while (!value.empty() && isXmlSpace(value.back()))
-        value.remove_suffix(1);
-    return !value.empty() && value.find_first_not_of(u'0') == std::u16string_view::npos;
 }
 
 // An attribute name as the parser gives it, compared without measuring it first:
@@ -74,7 +65,6 @@ class XmlName {
 struct XmlQualifiedName {
     explicit XmlQualifiedName(const XMLCh* text) {
         const XMLCh* p = text ? text : u"";
-        // Up to the first colon, then on to the end with nothing left to test for.
         const XMLCh* end = p;
         while (*end && *end != u':')
             ++end;
@@ -95,50 +85,47 @@ struct XmlQualifiedName {
     std::u16string_view local;  // null-terminated where the name is
 };
 
+// An occurrence count as written: "unbounded", or digits between optional blanks,
+// saturating. Anything else reads as `fallback`.
+uint32_t occursValue(const XMLCh* text, uint32_t fallback);
+// Whether a count ("minOccurs") is zero: digits, all of them 0, between optional blanks.
+bool isZeroOccurs(const XMLCh* text);
+
 class SchemaCatalog;
 class SchemaParser;
-
-// What a read takes from a schema beyond what every read does. Each costs only when
-// asked for: documentation, for one, is skipped like the rest of an annotation.
-struct ReadDetail {
-    // The facets totalDigits and fractionDigits.
-    bool digits = false;
-    // minOccurs, nillable and use, and the compositors around declarations.
-    bool occurrence = false;
-    // The first documentation of each declaration's and type's annotation.
-    bool documentation = false;
-};
+class Frame;
+class FrameStore;
+enum class Tag : uint8_t;
 
 class SchemaReader : public xercesc::HandlerBase {
   public:
-    // Fills `model`, which must outlive the reader.
-    explicit SchemaReader(SchemaModel& model);
+    // Fills `model` and reports to `sink`; both must outlive the reader.
+    SchemaReader(SchemaModel& model, DiagnosticSink& sink);
     SchemaReader(const SchemaReader&) = delete;
     SchemaReader& operator=(const SchemaReader&) = delete;
     ~SchemaReader() override;
 
     // Empties the model, then parses the schema at `path` and the documents it
-    // includes into it. False when the read failed; the cause has been logged. The
-    // parser library must be initialised.
+    // includes, redefines and imports into it. False when the read failed; the cause
+    // has been reported. The parser library must be initialised.
     bool read(const ZrWChar* path);
-
-    // The document being read, or the last one read; named in messages.
-    const ZrWString& documentPath() const { return documentPath_; }
-
-    // Logs that memory ran out while reading or building from the document read.
-    void logOutOfMemory();
 
     // The catalog through which the locations and namespaces that documents name
     // are looked up; null for none. It must outlive the reads.
     void setCatalog(const SchemaCatalog* catalog) { catalog_ = catalog; }
 
-    // What the next reads take beyond what every read does.
-    void setDetail(const ReadDetail& detail) { detail_ = detail; }
+    // What the next reads take beyond what every read does: digits and documentation.
+    void setOptions(const ReadOptions& options) { options_ = options; }
+
+    // Reports that memory ran out while reading or building from the document read.
+    void reportOutOfMemory();
 
     // Whether the document being read has failed so far.
     bool hasFailed() const { return failed; }
 
     // SAX callbacks.
+    void setDocumentLocator(const xercesc::Locator* locator) override { locator_ = locator; }
+
     void startElement(const XMLCh* name, xercesc::AttributeList& attrs) override;
     void endElement(const XMLCh* name) override;
     void characters(const XMLCh* chars, XMLSize_t length) override;
@@ -149,69 +136,85 @@ class SchemaReader : public xercesc::HandlerBase {
     // themselves is ever read.
     xercesc::InputSource* resolveEntity(const XMLCh* publicId, const XMLCh* systemId) override;
 
-    // Namespaces and qualified names, as the documents read so far declare them.
-    void FirstElementAttrs(xercesc::AttributeList& attrs);
-    void parseName(const XMLCh* name, bool useDefault, ZrName& localPart, ZrName& ns);
+    // What the frames ask of the document being read.
+
+    SchemaModel& model() { return model_; }
+
+    const ReadOptions& options() const { return options_; }
+
+    // The place of the tag being read.
+    SourcePos here() const;
+    // Reports a notice about the tag being read.
+    void notice(std::u16string text);
+    // A declared name: a bare one in the target namespace.
+    QName declaredName(const XMLCh* text);
+    // A type named by "type", "base", "memberTypes": a bare one in the default
+    // namespace; in a document that takes its includer's target namespace, a bare
+    // name found in no namespace is sought in that one as well.
+    Reference typeReference(const XMLCh* text);
+    // A component named by "ref": a bare one in the default namespace, else in the
+    // target namespace.
+    Reference componentReference(const XMLCh* text);
+    // "string" as a list's base names it.
+    Reference listBase();
+
+    // Interns facet values and other texts.
+    NameId name(std::u16string_view text) { return model_.names.intern(text); }
+
+    // Gives a definition without a name the next generated one (see isGeneratedName).
+    void nameIfAnonymous(Definition& definition);
+
+    // The kinds of definition a redefinition may replace, each with names of its own.
+    enum class DefinitionKind : uint8_t { Type, ModelGroup, AttributeGroup };
+    // A top-level definition of the document being read: notes a redefinition's
+    // names, and marks a definition that one replaces.
+    void topLevelDefinition(Definition& definition, DefinitionKind kind);
+    // Marks `ref` as naming the original when it is written inside the redefinition
+    // of the component it names.
+    void referToOriginal(Reference& ref, DefinitionKind kind) const;
+    // The nullable flag of the innermost declaration open, which those inside it
+    // inherit; true when none is open.
+    bool innerNullable() const;
+
+    // Declarations, types and groups open now, and opened so far in this document.
+    uint32_t openComponents() const { return openComponents_; }
+
+    uint64_t componentsOpened() const { return componentsOpened_; }
+
+    // The local declarations of the document being read are qualified by default.
+    bool elementsQualified() const { return elementsQualified_; }
+
+    bool attributesQualified() const { return attributesQualified_; }
+
+    // Reads an include, import or redefine element.
+    void include(xercesc::AttributeList& attrs);
+    void import(xercesc::AttributeList& attrs);
+    void redefine(xercesc::AttributeList& attrs);
+    void endRedefine();
+    // Skips the element being started, and all it holds.
+    Frame* skip();
+    // Fails the document when declarations and types nest deeper than the reader
+    // keeps state for; the rest of the subtree is skipped then.
+    bool tooDeep();
+
+    // The frames that make child frames reach the reader's pools through this.
+    FrameStore& frames() { return *frames_; }
 
   private:
+    friend class ComponentScope;
     // The namespace bound to `prefix`, or null when none is.
     const std::u16string* namespaceOfPrefix(std::u16string_view prefix);
-    static const std::u16string& xmlNamespace();
-    // The pool's copy of a namespace's text.
-    ZrName namespaceName(std::u16string_view uri);
-
-    // Handlers of schema constructs.
-    void doElement(xercesc::AttributeList& attrs, bool isAttribute);
-    void finishElement();
-    void doComplexType(xercesc::AttributeList& attrs);
-    void beginTypeDefinition(xercesc::AttributeList& attrs, SimpleTypeDef& type);
-    void saveComplexType();
-    void storeDefinition();
-    void finishComplexType();
-    void doExtension(xercesc::AttributeList& attrs);
-    void doGroup(xercesc::AttributeList& attrs);
-    void finishGroup();
-    void doSimpleType(xercesc::AttributeList& attrs);
-    void finishSimpleType();
-    void doRestriction(xercesc::AttributeList& attrs);
-    void doList(xercesc::AttributeList& attrs);
-    void doUnion(xercesc::AttributeList& attrs);
-    void doFacet(xercesc::AttributeList& attrs, SimpleTypeDef& type, const XMLCh* facetName);
-    void doInclude(xercesc::AttributeList& attrs);
-    void doImport(xercesc::AttributeList& attrs);
-    void doRedefine(xercesc::AttributeList& attrs);
-    void finishRedefine();
-    // Inside a redefinition, a reference to the component being redefined means the
-    // original: its name becomes the one the original is read under.
-    void referToOriginal(ZrName& name, const ZrName& ns, bool isGroup) const;
-    // A top-level definition of the document being read, or of a redefinition, under
-    // the name it is kept by.
-    void nameDefinition(ZrName& name, const ZrName& ns, bool isGroup);
-
-    // Start actions of the dispatch that need more than the attributes; they read
-    // the tag's local part from tagLocal.
-    void doElementTag(xercesc::AttributeList& attrs);
-    void doAttributeTag(xercesc::AttributeList& attrs);
-    void doFacetTag(xercesc::AttributeList& attrs);
-    void doDigitsFacetTag(xercesc::AttributeList& attrs);
-    void doSimpleContent(xercesc::AttributeList& attrs);
-    void doComplexContent(xercesc::AttributeList& attrs);
-    void skipSubtree(xercesc::AttributeList& attrs);
-    void doAnnotation(xercesc::AttributeList& attrs);
-    void doCompositor(xercesc::AttributeList& attrs);
-    void finishCompositor();
-    // Whether the compositors open around the working definition's next entry make
-    // it optional.
-    bool optionalHere() const;
-    // Counts a branch of the choice open around the tag being dispatched.
-    void noteBranch();
-    void finishDocumentation();
+    // The pool's number of a namespace's text.
+    NameId namespaceName(std::u16string_view uri);
+    void parseName(const XMLCh* text, bool useDefault, QName& out, bool& prefixed);
+    void firstElementAttrs(xercesc::AttributeList& attrs);
     void declareInScope(xercesc::AttributeList& attrs);
     // Ends the element at elementDepth, and the namespaces it declared.
     void endScope();
-    // Logs and fails a document that nests declarations, types and groups deeper
-    // than the reader keeps state for; the rest of the subtree is skipped.
-    bool tooDeep();
+    void beginDocumentation(Frame& owner);
+    void finishDocumentation();
+    void pushFrame(Frame* frame, Frame* owner);
+    void popFrame();
 
     // Where to read the document that the current document names by `location`
     // (include, import, redefine): the catalog's mapping of the location as
@@ -220,14 +223,31 @@ class SchemaReader : public xercesc::HandlerBase {
     // local file: nothing is ever fetched over a network.
     bool locateDocument(const ZrWString& location, ZrWString& path, ZrWString& refusal) const;
 
-    // A type (isGroup false) or group definition that a redefinition replaces.
+    // A type or group definition that a redefinition replaces.
     struct RedefinedName {
-        TypeRef ref;
-        bool isGroup;
+        QName name;
+        DefinitionKind kind;
     };
 
-    // Parse driver steps.
-    struct QueuedDocument;
+    // A document to read. The main schema is the main document and what it includes
+    // or redefines; imported documents and what they include are read after it,
+    // each with namespace declarations of its own.
+    struct QueuedDocument {
+        ZrWString path;
+        bool imported = false;
+        // The namespace an import expects, and the target namespace an included
+        // document without one of its own takes.
+        std::u16string ns;
+        std::u16string target;
+        // Names redefined in the document that redefines this one: its own
+        // definitions of those names are kept as the originals.
+        std::shared_ptr<const std::vector<RedefinedName>> redefined;
+        // Built-in text to read instead of a file.
+        std::string_view text;
+        // The include, import or redefine element that named it.
+        SourcePos namedAt;
+    };
+
     // Appends a document to its queue unless the read has queued it already.
     bool queueDocument(QueuedDocument document);
     // Parses the current document; any failure, thrown or reported, sets `failed`.
@@ -237,21 +257,25 @@ class SchemaReader : public xercesc::HandlerBase {
     bool readQueue(SchemaParser& parser, std::deque<QueuedDocument>& queue);
     void beginDocument(const QueuedDocument& document);
     // An imported document that failed: noted in the model, its partial state dropped.
-    void noteFailedImport(const ZrWString& reason);
+    void noteFailedImport(const std::u16string& reason);
     // Notes once why a document imported for `ns` from `location` was not read.
     void noteImportFailure(std::u16string_view ns, std::u16string_view location,
-                           std::u16string_view reason);
-    void resetOpenComponents();
-    void queueSchemaDocument(const XMLCh* format,
+                           std::u16string_view reason, SourcePos pos);
+    void resetFrames();
+    void queueSchemaDocument(const XMLCh* format, const ZrWString& location,
                              std::shared_ptr<const std::vector<RedefinedName>> redefined);
-    void logParseStopped(const XMLCh* message);
-    // Logs an error of the document being read; an imported document's first error
-    // is kept as the reason it could not be read instead.
-    void reportError(int severity, int code, const ZrWString& text);
+    void reportParseStopped(const XMLCh* message);
+    // Reports an error of the document being read; an imported document's first
+    // error is kept as the reason it could not be read instead.
+    void reportError(int severity, int code, std::u16string text, SourcePos where);
+    SourcePos documentStart() const;
 
-    SchemaModel& model;
+    SchemaModel& model_;
+    DiagnosticSink& sink_;
     const SchemaCatalog* catalog_ = nullptr;
-    ReadDetail detail_;
+    ReadOptions options_;
+    const xercesc::Locator* locator_ = nullptr;
+    std::unique_ptr<FrameStore> frames_;
 
     // Parse driver state.
     bool failed = false;
@@ -271,34 +295,10 @@ class SchemaReader : public xercesc::HandlerBase {
 
     std::vector<ScopedDeclaration> scopedDeclarations;
 
-    // Components under construction.
-    ElementDef currentElement;
-    std::vector<ElementDef> elementStack;
-    ComplexTypeDef currentComplexType;
-    std::vector<ComplexTypeDef> complexTypeStack;
-    // Emptied content vectors of finished definitions, with their room, for the next
-    // ones opened: no more of them than definitions were ever open at once.
-    std::vector<std::vector<ElementDef>> spareContent;
-    int32_t complexDepth = 0;
-    SimpleTypeDef currentSimpleType;
-    SimpleTypeDef* typeTarget = nullptr;
-    // How the open simple type derives, which decides what a simple type nested in
-    // it becomes: its base (restriction), a member (union) or nothing (list).
-    enum class Derivation : uint8_t { None, Restriction, List, Union };
-    Derivation currentDerivation = Derivation::None;
-
-    // Simple types open around the working one, innermost last.
-    struct OpenSimpleType {
-        SimpleTypeDef type;
-        Derivation derivation;
-    };
-
-    std::vector<OpenSimpleType> simpleTypeStack;
-    int32_t simpleDepth = 0;
-    // The declarations open when each saved complex type or group started, and
-    // whether the outermost open simple type types the working complex type's text.
-    std::vector<size_t> complexElementDepths;
-    bool typesContent = false;
+    // The frames of the open elements, innermost last.
+    std::vector<Frame*> stack_;
+    uint32_t openComponents_ = 0;
+    uint64_t componentsOpened_ = 0;
 
     // The latest answers of namespaceOfPrefix; the URIs live in the table's nodes.
     struct RecentPrefix {
@@ -313,89 +313,54 @@ class SchemaReader : public xercesc::HandlerBase {
     size_t recentPrefixesTableSize = 0;
     std::u16string schemaNamespace;
 
-    // Scratch text of the current tag and attribute.
-    ZrWString nameBuffer;
-    ZrWString valueBuffer;
-    ZrName recentNamespaces[4];
-    size_t nextRecentNamespace = 0;
-
-    // A document to read. The main schema is the main document and what it includes
-    // or redefines; imported documents and what they include are read after it,
-    // each with namespace declarations of its own.
-    struct QueuedDocument {
-        ZrWString path;
-        bool imported = false;
-        // The namespace an import expects, and the target namespace an included
-        // document without one of its own takes.
-        std::u16string ns;
-        std::u16string target;
-        // Names redefined in the document that redefines this one: its own
-        // definitions of those names are kept as the originals, under other names.
-        std::shared_ptr<const std::vector<RedefinedName>> redefined;
-        // Built-in text to read instead of a file.
-        std::string_view text;
+    struct RecentNamespace {
+        std::u16string uri;
+        NameId id = kEmptyName;
     };
+
+    RecentNamespace recentNamespaces[4];
+    size_t nextRecentNamespace = 0;
 
     std::deque<QueuedDocument> documentQueue;
     std::deque<QueuedDocument> importQueue;
     QueuedDocument currentDocument;
+    uint32_t currentDocumentNumber = 0;
     // The namespace declarations in force: the main schema's in the model, or the
     // current imported document's own.
     NamespaceBindings* bindings = nullptr;
     NamespaceBindings importBindings;
+    // The document being read declares no target namespace and takes its includer's.
+    bool chameleon = false;
+    bool elementsQualified_ = false;
+    bool attributesQualified_ = false;
     // The first error of the imported document being read.
-    ZrWString importFailure;
+    std::u16string importFailure;
     // Whether any name of the main schema is in the XML namespace, and whether a
     // document for it has been read.
     bool usesXmlNamespace = false;
     bool readXmlNamespace = false;
-    // The redefinition being read: its names so far, and the top-level definition
-    // open in it.
+    // The redefinitions being read: their names so far, and the top-level definition
+    // open in one.
     std::shared_ptr<std::vector<RedefinedName>> redefinitions;
     int32_t redefineDepth = 0;
-    TypeRef redefining;
-    bool redefiningGroup = false;
+    RedefinedName redefining{};
+    bool redefiningSet = false;
     ZrURI documentURI;
     // Path of the document being parsed, as queued; named in messages.
     ZrWString documentPath_;
-    // Local part of the tag being dispatched, inside the parser's own name (and
-    // null-terminated there), and its namespace when a notice names it.
-    std::u16string_view tagLocal;
-    ZrWString tagNamespace;
 
-    // Open sequences, choices and alls, innermost last, kept while occurrence is read.
-    struct OpenCompositor {
-        int32_t depth = 0;        // elementDepth of its tag
-        int32_t complexDepth = 0; // the definition whose content it orders
-        bool optional = false;    // it, or one around it in that definition, may be absent
-        bool choice = false;
-        int32_t branches = 0;
-        size_t firstEntry = 0; // the definition's content entries from here are inside it
-    };
-
-    std::vector<OpenCompositor> compositors;
-
-    // The component whose annotation's documentation gives its description: the
-    // latest declaration or type opened (at openedDepth); the owner of the annotation
-    // being skipped, while its documentation is sought; the skip depth of the
-    // documentation whose text is gathered (0: none).
-    enum class DocOwner : uint8_t { None, Element, ComplexType, SimpleType };
-    DocOwner lastOpened = DocOwner::None;
-    int32_t openedDepth = 0;
-    DocOwner docOwner = DocOwner::None;
+    // The documentation being gathered for the frame that owns it (null: none), at
+    // the skip depth of its element; the text is UTF-8 while it is all ASCII, as
+    // nearly all documentation is, and 16-bit text from the first other character
+    // on, since the parser may hand a surrogate pair over in two pieces.
+    Frame* docOwner = nullptr;
     int32_t docDepth = 0;
-    // The gathered text: UTF-8 while it is all ASCII, as nearly all documentation
-    // is, so that it needs no conversion; 16-bit text from the first other character
-    // on (docWide), since the parser may hand a surrogate pair over in two pieces.
     std::string docText;
     std::u16string docWideText;
     bool docWide = false;
     bool docBlank = false;
 
-    // For each open "group"/"attributeGroup" element: whether its start opened a
-    // definition (true) or was a reference (false).
-    std::vector<bool> groupOpenedDefinition;
     // Every location queued during the current read, so a document is parsed once
     // however often it is included.
-    std::unordered_set<ZrWString> queuedDocuments;
+    std::unordered_set<std::u16string> queuedDocuments;
 };

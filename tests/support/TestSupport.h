@@ -1,7 +1,8 @@
 // Shared helpers of the unit tests: a log capture, temporary schema files.
 #pragma once
 
-#include "ZrName.h"
+#include "Diagnostics.h"
+#include "Names.h"
 #include "zrglob.h"
 #include "zrstring.h"
 
@@ -15,8 +16,6 @@ namespace zrtest {
 
 inline std::string utf8(const ZrWString& s) { return zrUtf16ToUtf8(s.view()); }
 
-inline std::string utf8(const ZrName& s) { return zrUtf16ToUtf8(s.view()); }
-
 inline std::string utf8(std::u16string_view s) { return zrUtf16ToUtf8(s); }
 
 inline ZrWString wide(std::string_view s) { return ZrWString(zrUtf8ToUtf16(s)); }
@@ -25,6 +24,8 @@ struct LoggedMessage {
     int severity;
     int code;
     std::string text;
+    // The document (its file name only), line and column the message concerns.
+    std::string place = {};
 
     bool operator==(const LoggedMessage& o) const {
         return severity == o.severity && code == o.code && text == o.text;
@@ -39,8 +40,14 @@ inline std::ostream& operator<<(std::ostream& os, const LoggedMessage& m) {
 class LogCapture {
   public:
     LogCapture() {
-        previous_ = ZrGlob::SetLogSink([this](int severity, int code, const std::u16string& text) {
-            messages.push_back({severity, code, zrUtf16ToUtf8(text)});
+        previous_ = ZrGlob::SetLogSink([this](const ZrLogEntry& entry) {
+            std::string place;
+            if (entry.place.known())
+                place =
+                    std::filesystem::path(zrUtf16ToUtf8(entry.place.document)).filename().string() +
+                    ":" + std::to_string(entry.place.line) + ":" +
+                    std::to_string(entry.place.column);
+            messages.push_back({entry.severity, entry.code, zrUtf16ToUtf8(entry.text), place});
         });
     }
 
@@ -57,10 +64,30 @@ class LogCapture {
         return out;
     }
 
+    // The places of all messages, one a line: "file:line:column", or "-" for none.
+    std::string places() const {
+        std::string out;
+        for (const auto& m : messages)
+            out += (m.place.empty() ? std::string("-") : m.place) + "\n";
+        return out;
+    }
+
     std::vector<LoggedMessage> messages;
 
   private:
     ZrLogSink previous_;
+};
+
+// Keeps the messages handed to it as "severity code text" lines.
+struct DiagnosticText : DiagnosticSink {
+    void report(Diagnostic d) override {
+        lines += std::to_string(d.severity) + " " + std::to_string(d.code) + " " +
+                 zrUtf16ToUtf8(d.text) + "\n";
+    }
+
+    using DiagnosticSink::report;
+
+    std::string lines;
 };
 
 // A fresh directory under the system's temporary folder, removed with its content.

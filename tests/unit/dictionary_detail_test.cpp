@@ -23,8 +23,8 @@ struct DetailCase {
 
 void PrintTo(const DetailCase& row, std::ostream* os) { *os << row.label; }
 
-SchemaReadOptions optionsOf(int detail) {
-    SchemaReadOptions options;
+ReadOptions optionsOf(int detail) {
+    ReadOptions options;
     options.decimalDigits = (detail & kDigits) != 0;
     options.occurrenceNulls = (detail & kNulls) != 0;
     options.fieldDescriptions = (detail & kDescriptions) != 0;
@@ -202,7 +202,7 @@ class FieldDetail : public ::testing::TestWithParam<DetailCase> {};
 
 TEST_P(FieldDetail, OffAsAlwaysOnAsAsked) {
     const DetailCase& c = GetParam();
-    const SchemaRead off = readInline(c.body, SchemaReadOptions());
+    const SchemaRead off = readInline(c.body, ReadOptions());
     EXPECT_TRUE(off.ok) << off.messages;
     EXPECT_EQ(off.records, c.off);
     const SchemaRead on = readInline(c.body, optionsOf(c.detail));

@@ -348,16 +348,14 @@ const RecordCase kCases[] = {
             <xs:element name="bad" type="Nope"/></xs:sequence></xs:complexType></xs:element>
           <xs:element name="never" type="xs:int"/>
         </xs:sequence></xs:complexType></xs:element>)",
-     "r(0): ok int(48) 0/10/0\n"
-     "s(0):\n",
-     "4 0 Lookup of type 'Nope' (ns 'urn:t') failed for field 'bad'\n", false, kTargetNs},
+     "", "4 0 Lookup of type 'Nope' (ns 'urn:t') failed for field 'bad'\n", false, kTargetNs},
 
     {"MissingBaseType",
      R"(<xs:complexType name="T"><xs:complexContent><xs:extension base="Missing">
           <xs:sequence><xs:element name="x" type="xs:int"/></xs:sequence>
         </xs:extension></xs:complexContent></xs:complexType>
         <xs:element name="r" type="T"/>)",
-     "r(0):\n", "4 0 Lookup of type 'Missing' (ns '') failed for field 'r'\n"},
+     "", "4 0 Lookup of type 'Missing' (ns '') failed for field 'r'\n"},
 
     {"ExtensionCycle",
      R"(<xs:complexType name="A"><xs:complexContent><xs:extension base="B"><xs:sequence>
@@ -367,7 +365,7 @@ const RecordCase kCases[] = {
           <xs:element name="b" type="xs:int"/></xs:sequence></xs:extension></xs:complexContent>
         </xs:complexType>
         <xs:element name="e" type="A"/>)",
-     "e(0):\n", "4 0 Circular base type chain at complex type A\n"},
+     "", "4 0 Circular base type chain at complex type A\n"},
 
     {"ExtensionCycleAboveTheRecordType",
      R"(<xs:complexType name="C"><xs:complexContent><xs:extension base="A"/></xs:complexContent>
@@ -377,30 +375,30 @@ const RecordCase kCases[] = {
         <xs:complexType name="B"><xs:complexContent><xs:extension base="A"/></xs:complexContent>
         </xs:complexType>
         <xs:element name="e" type="C"/>)",
-     "e(0):\n", "4 0 Circular base type chain at complex type A\n"},
+     "", "4 0 Circular base type chain at complex type A\n"},
 
     {"MissingReference",
      R"(<xs:element name="r"><xs:complexType><xs:sequence>
           <xs:element ref="missing"/></xs:sequence></xs:complexType></xs:element>)",
-     "r(0):\n", "4 0 Failed to look up ref to urn:t:missing\n", false, kTargetNs},
+     "", "4 0 Failed to look up ref to urn:t:missing\n", false, kTargetNs},
 
     {"ReferenceToItself",
      R"(<xs:element name="a" ref="a"/>
         <xs:element name="r"><xs:complexType><xs:sequence>
           <xs:element ref="a"/></xs:sequence></xs:complexType></xs:element>)",
-     "r(0):\n", "4 0 Circular reference to element :a\n"},
+     "", "4 0 Circular reference to element :a\n"},
 
     {"GroupReferringToItself",
      R"(<xs:group name="g"><xs:sequence><xs:element name="x" type="xs:int"/>
           <xs:group ref="g"/></xs:sequence></xs:group>
         <xs:element name="r"><xs:complexType><xs:group ref="g"/></xs:complexType></xs:element>)",
-     "r(0): x int(48) 0/10/0\n", "4 0 Circular reference to group g\n"},
+     "", "4 0 Circular reference to group g\n"},
 
     // Types and groups have names of their own: a group reference finds no type.
     {"GroupReferenceFindsNoTypeOfThatName",
      R"(<xs:complexType name="T"><xs:sequence><xs:group ref="T"/></xs:sequence></xs:complexType>
         <xs:element name="r" type="T"/>)",
-     "r(0):\n", "4 4 Unable to find group T\n"},
+     "", "4 4 Unable to find group T\n"},
 };
 
 class RecordLayout : public ::testing::TestWithParam<RecordCase> {};
@@ -415,22 +413,6 @@ TEST_P(RecordLayout, Builds) {
 
 INSTANTIATE_TEST_SUITE_P(Dictionary, RecordLayout, ::testing::ValuesIn(kCases),
                          [](const auto& row) { return std::string(row.param.label); });
-
-// No schema reaches a record whose type is missing: ReadSchema and addField look the
-// type up before they ask for the record. Asked directly, the record is left empty.
-TEST(RecordBuilding, MissingComplexTypeLeavesEmptyRecord) {
-    const SchemaModel model;
-    const BuiltinTypes builtins;
-    ZrRecordList records;
-    RecordBuilder builder(model, builtins, records, false);
-    ElementDef declaration;
-    declaration.name = u"r";
-    declaration.typeName = u"Missing";
-    LogCapture log;
-    EXPECT_EQ(builder.buildRecord(declaration), nullptr);
-    EXPECT_EQ(log.lines(), "4 4 Unable to find complex type zrxxxtrg:Missing\n");
-    EXPECT_EQ(zrtest::dumpRecords(records), "r(0):\n");
-}
 
 // Records nested deeper than the bound fail the read with one message instead of
 // exhausting the stack; nesting at the bound reads.

@@ -45,7 +45,7 @@ struct SchemaRead {
 
 // Reads `body` wrapped in a schema element (with `schemaAttrs` on it) through a
 // fresh browser.
-inline SchemaRead readInline(const std::string& body, const SchemaReadOptions& options,
+inline SchemaRead readInline(const std::string& body, const ReadOptions& options,
                              const std::string& schemaAttrs = "") {
     TempDir dir;
     const std::string path = dir.write("schema.xsd", schemaDoc(body, schemaAttrs));
@@ -60,8 +60,8 @@ inline SchemaRead readInline(const std::string& body, const SchemaReadOptions& o
 
 inline SchemaRead readInline(const std::string& body, bool qualified = false,
                              const std::string& schemaAttrs = "") {
-    SchemaReadOptions options;
-    options.qualifiedRecords = qualified;
+    ReadOptions options;
+    options.qualifiedRecordNames = qualified;
     return readInline(body, options, schemaAttrs);
 }
 

@@ -1,5 +1,6 @@
 // Field typing: pattern lengths, numeric limits, simple-type resolution.
 #include "FieldTyping.h"
+#include "SchemaGraph.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,14 +16,6 @@ using zrtest::LogCapture;
 using zrtest::wide;
 
 constexpr long kUnchanged = 777;
-
-// A model of simple types, and a resolver over it.
-struct Typing {
-    SchemaModel model;
-    BuiltinTypes builtins;
-    BuildDepth depth;
-    TypeResolver resolver{model, builtins, depth};
-};
 
 // A pattern in a buffer of exactly its length plus the terminator, so that the
 // sanitizer catches any read past the end.
@@ -158,8 +151,14 @@ int                -            -           -           0    1
 int                -50          9           -           -    2
 int                -2147483648  0           -           -    10
 int                -            0           -2147483648 -    10
-long               -99999999999 0           -           -    10
-long               -            99999999999 -           -    10
+long               -99999999999 0           -           -    11
+long               -            99999999999 -           -    11
+long               -            -           -           99999999999999999999 19
+long@              -9223372036854775809 0  -           -    19
+unsignedLong       0            99999999999999999999 -  -    20
+integer            -            123456789012345678901234567890 - - 30
+nonNegativeInteger -            -           -           1000000000000000000000 21
+int                -            99999999999 -           -    10
 int                -            5           99          -    3
 int                5            9           99999       -    1
 int                -            99          -           -    2
@@ -206,32 +205,61 @@ TEST(Limits, Digits) {
     EXPECT_EQ(digits("int", {"-", "  +42", "-", "-"}), 2);
 }
 
-// Simple types placed in the model by hand, resolved by lookupType. A type is
+// Simple types placed in the model by hand, typed through a graph. A type is
 // written "name base facet=value ...", enum= giving the longest enumeration.
-SimpleTypeDef simpleType(const std::string& text) {
+void addSimpleType(SchemaModel& model, const std::string& text) {
     std::istringstream in(text);
     std::string name, base, facet;
     in >> name >> base;
     SimpleTypeDef type;
-    type.name = wide(name).view();
-    type.baseName = wide(base).view();
-    const std::map<std::string, ZrName SimpleTypeDef::*> members = {
-        {"length", &SimpleTypeDef::length},    {"maxLength", &SimpleTypeDef::maxLength},
-        {"scale", &SimpleTypeDef::scale},      {"precision", &SimpleTypeDef::precision},
-        {"min", &SimpleTypeDef::minInclusive}, {"max", &SimpleTypeDef::maxInclusive},
-        {"pattern", &SimpleTypeDef::pattern}};
+    type.name.local = model.names.intern(wide(name).view());
+    type.base.name.local = model.names.intern(wide(base).view());
+    const std::map<std::string, Facet> facets = {
+        {"length", Facet::Length},    {"maxLength", Facet::MaxLength},
+        {"scale", Facet::Scale},      {"precision", Facet::Precision},
+        {"min", Facet::MinInclusive}, {"max", Facet::MaxInclusive},
+        {"pattern", Facet::Pattern}};
+    type.facets.values.first = uint32_t(model.facetValues.size());
     while (in >> facet) {
         const size_t eq = facet.find('=');
         const std::string key = facet.substr(0, eq), value = facet.substr(eq + 1);
-        if (key == "enum")
-            type.maxEnumLength = std::stoi(value);
-        else
-            type.*members.at(key) = wide(value).view();
+        if (key == "enum") {
+            type.facets.maxEnumLength = std::stoi(value);
+        } else {
+            model.facetValues.push_back({facets.at(key), model.names.intern(wide(value).view())});
+            ++type.facets.values.count;
+        }
     }
-    return type;
+    model.simpleTypes.push_back(type);
 }
 
-// Simple types (";" between them) resolved by looking up t: the data type it gives,
+// Types the name `sought` as a field typed by it is: its link comes from a top-level
+// declaration of that type.
+struct Typing {
+    explicit Typing(const std::string& types, const std::u16string& sought = u"t") {
+        std::istringstream list(types);
+        for (std::string type; std::getline(list, type, ';');)
+            addSimpleType(model, type);
+        Particle field;
+        field.target.name.local = model.names.intern(sought);
+        model.topLevel.push_back(0);
+        model.particles.push_back(field);
+        model.mainTopLevelCount = 1;
+        graph = std::make_unique<SchemaGraph>(model, builtins.names());
+        typer = std::make_unique<FieldTyper>(*graph, builtins, depth, log);
+    }
+
+    bool lookup(ZrDType& type) { return typer->lookupType(graph->particle(0).type, type, {}); }
+
+    SchemaModel model;
+    BuiltinTypes builtins;
+    zrtest::DiagnosticText log;
+    BuildDepth depth{log};
+    std::unique_ptr<SchemaGraph> graph;
+    std::unique_ptr<FieldTyper> typer;
+};
+
+// Simple types (";" between them) typed by looking up t: the data type it gives,
 // "alias length/precision/decimals", or "failed" and the messages that say why.
 const std::pair<const char*, const char*> kResolves[] = {
     {"t string maxLength=20", "string 20/0/0"},
@@ -248,11 +276,10 @@ const std::pair<const char*, const char*> kResolves[] = {
     {"t anyType maxLength=12", "string 12/0/0"},
     {"t anySimpleType maxLength=5", "string 5/0/0"},
     {"t int pattern=a+", "int 0/10/0"},
-    // A derived type starts from its resolved base.
+    // A derived type starts from its typed base.
     {"code string maxLength=5; t code pattern=[A-Z]{3}", "string 5/3/0"},
     {"", "failed\n"},
     {"t nothing", "failed\n4 0 Error resolving simple type t\n"},
-    {"t", "failed\n4 0 Error resolving simple type t\n"},
     {"t b; b nothing", "failed\n4 0 Error resolving simple type b\n"
                        "4 0 Error resolving simple type t\n"},
     {"t t", "failed\n4 0 Circular base type chain at simple type t\n"
@@ -267,25 +294,20 @@ const std::pair<const char*, const char*> kResolves[] = {
 TEST(ResolveSimpleType, DerivesDataTypeOrSaysWhyNot) {
     for (const auto& [types, expected] : kResolves) {
         SCOPED_TRACE(types);
-        Typing access;
-        std::istringstream list(types);
-        for (std::string type; std::getline(list, type, ';');)
-            access.model.simpleTypes.push_back(simpleType(type));
-        // A type is resolved once and kept, so a later change of its facets is not
-        // seen; nothing failed is kept, so a second lookup fails again, saying why.
+        Typing access(types);
+        // A type is typed once and kept; nothing failed is kept, so a second lookup
+        // fails again, saying why.
         for (int round = 0; round < 2; ++round) {
-            LogCapture log;
+            access.log.lines.clear();
             ZrDType type;
             type.Precision(kUnchanged);
             std::string got = "failed\n";
-            if (access.resolver.lookupType(u"t", u"", type))
+            if (access.lookup(type))
                 got = std::string(type.Alias()) + " " + std::to_string(type.Length()) + "/" +
                       std::to_string(type.Precision()) + "/" + std::to_string(type.DecimalPlaces());
             else
                 EXPECT_EQ(type.Precision(), kUnchanged);
-            EXPECT_EQ(got + log.lines(), expected);
-            for (SimpleTypeDef& simple : access.model.simpleTypes)
-                simple.maxLength = u"99";
+            EXPECT_EQ(got + access.log.lines, expected);
         }
     }
 }
@@ -294,18 +316,20 @@ TEST(ResolveSimpleType, DerivesDataTypeOrSaysWhyNot) {
 // one at the bound resolves.
 TEST(ResolveSimpleType, LongBaseChainsAreBounded) {
     for (int length : {1000, 1001}) {
-        Typing access;
+        std::string types;
         for (int i = 0; i < length; ++i) {
             const std::string base = i + 1 < length ? "t" + std::to_string(i + 1) : "string";
-            access.model.simpleTypes.push_back(simpleType("t" + std::to_string(i) + " " + base));
+            types += (i ? ";t" : "t") + std::to_string(i) + " " + base;
         }
-        LogCapture log;
+        Typing access(types, u"t0");
         ZrDType type;
-        EXPECT_EQ(access.resolver.lookupType(u"t0", u"", type), length == 1000);
+        EXPECT_EQ(access.lookup(type), length == 1000);
         if (length > 1000) {
-            ASSERT_FALSE(log.messages.empty());
-            EXPECT_EQ(log.messages[0].text, "Schema nesting deeper than 1000 levels at t1000");
-            EXPECT_EQ(log.messages.back().text, "Error resolving simple type t0");
+            EXPECT_EQ(
+                access.log.lines.rfind("4 0 Schema nesting deeper than 1000 levels at t1000\n", 0),
+                0u);
+            EXPECT_NE(access.log.lines.find("4 0 Error resolving simple type t0\n"),
+                      std::string::npos);
         }
     }
 }

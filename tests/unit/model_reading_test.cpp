@@ -61,7 +61,7 @@ const ModelCase kModelCases[] = {
         <xs:element name="c" type="xs:a:b"/>
         <xs:element name="d" type="zrxxxtrg:T"/>)",
      "global element name={urn:t}a type=string\n"
-     "global element ref={urn:t}a\n"
+     "global element ref=a else {urn:t}a\n"
      "global element name={urn:t}b ref={urn:t}a\n"
      "global element name={urn:t}c type={xs}a:b\n"
      "global element name={urn:t}d type={urn:t}T\n",
@@ -122,11 +122,12 @@ const ModelCase kModelCases[] = {
      "complexType {urn:t}Price base={xs}decimal simpleContent\n"
      "  attribute name={urn:t}currency type={xs}string\n"
      "complexType {urn:t}X base={urn:t}Y\n"
-     "complexType {urn:t}C base={urn:t}Base\n"
+     "complexType {urn:t}C base={urn:t}Base restriction\n"
      "  attribute name={urn:t}a type=anon0\n"
      "simpleType anon0 base={xs}string maxLength=5\n",
      ""},
-    // A group reference inside a group definition keeps the definition open.
+    // A group reference inside a group definition keeps the definition open; one at the
+    // top level stands in nothing.
     {"GroupsAndAttributeGroups", "",
      R"(<xs:group name="g"><xs:sequence><xs:element name="a" type="xs:string"/>
           <xs:group ref="inner"/><xs:element name="b" type="xs:string"/></xs:sequence></xs:group>
@@ -137,27 +138,26 @@ const ModelCase kModelCases[] = {
           <xs:attributeGroup ref="ag"/><xs:attribute name="after" type="xs:string"/>
         </xs:complexType>
         <xs:group ref="g"/>)",
-     "global element group=g\n"
-     "complexType g group\n"
-     "  element name=a type={xs}string\n"
-     "  element group=inner\n"
-     "  element name=b type={xs}string\n"
-     "complexType ag group\n"
-     "  element group=more\n"
-     "  attribute name=x type={xs}string\n"
      "complexType T\n"
      "  element name=first type={xs}string\n"
-     "  element group=g\n"
+     "  group ref=g\n"
      "  attribute name=before type={xs}string\n"
-     "  element group=ag\n"
-     "  attribute name=after type={xs}string\n",
+     "  attributeGroup ref=ag\n"
+     "  attribute name=after type={xs}string\n"
+     "group g\n"
+     "  element name=a type={xs}string\n"
+     "  group ref=inner\n"
+     "  element name=b type={xs}string\n"
+     "attributeGroup ag\n"
+     "  attributeGroup ref=more\n"
+     "  attribute name=x type={xs}string\n",
      ""},
     {"GroupNameAndRefAndAnonymousGroup", "",
      R"(<xs:group name="g" ref="h"><xs:element name="a" type="xs:string"/></xs:group>
         <xs:group><xs:element name="b" type="xs:string"/></xs:group>)",
-     "complexType g group\n"
+     "group g\n"
      "  element name=a type={xs}string\n"
-     "complexType anon0 group\n"
+     "group anon0\n"
      "  element name=b type={xs}string\n",
      "512 0 Group g has both name and ref\n"},
     {"NamespaceDeclarationsOnTypesAreReportedAndEndWithThem", "",
@@ -167,8 +167,8 @@ const ModelCase kModelCases[] = {
         <xs:simpleType name="s" xmlns:w="urn:w"><xs:restriction base="xs:int" xmlns:v="v"/>
         </xs:simpleType>
         <xs:simpleType name="t"><xs:restriction base="b"/></xs:simpleType>)",
-     "complexType g group\n"
      "complexType c base={urn:d}b\n"
+     "group g\n"
      "simpleType s base={xs}int\n"
      "simpleType t base=b\n",
      "512 0 xmlns in group attrs\n"
@@ -222,7 +222,7 @@ const ModelCase kModelCases[] = {
         <xs:complexType name="C"><xs:simpleContent><xs:restriction base="Base">
           <xs:maxLength value="8"/></xs:restriction></xs:simpleContent></xs:complexType>
         <xs:simpleType name="T"><xs:restriction base="xs:string"/></xs:simpleType>)",
-     "complexType C base=Base maxLength=8 simpleContent\n"
+     "complexType C base=Base maxLength=8 simpleContent restriction\n"
      "simpleType S base={xs}string maxLength=4\n"
      "simpleType T base={xs}string\n",
      ""},
@@ -298,40 +298,5 @@ TEST_P(ModelReading, ReadsTheSameModelWholeAndByteByByte) {
 
 INSTANTIATE_TEST_SUITE_P(Schemas, ModelReading, ::testing::ValuesIn(kModelCases),
                          [](const auto& row) { return std::string(row.param.name); });
-
-// Null names are accepted: a generated-looking name is found whatever the
-// namespace, no name finds nothing (the index is checked in model_index_lookup.cpp).
-TEST(ModelLookup, NullNamesAndNamespaces) {
-    SchemaModel model;
-    ComplexTypeDef t;
-    t.name = u"anonymous";
-    t.nameNs = u"urn:c";
-    model.complexTypes.push_back(t);
-    EXPECT_EQ(model.findComplexType(u"anonymous", {}), &model.complexTypes[0]);
-    EXPECT_EQ(model.findComplexType({}, {}), nullptr);
-}
-
-// The reader clears the working declaration and type after moving them away; what
-// a move leaves behind must go, but a declaration's nullable flag stays.
-TEST(ModelRecords, ClearKeepsWhatTheReaderReliesOn) {
-    ElementDef e;
-    e.name = u"n";
-    e.refName = u"r";
-    e.isAttribute = true;
-    e.nullable = false;
-    e.clear();
-    EXPECT_EQ(dumpElement(e), "element !nullable");
-
-    ComplexTypeDef t;
-    t.name = u"t";
-    t.maxLength = u"3";
-    t.maxEnumLength = 4;
-    t.content.push_back(e);
-    t.isGroup = t.simpleContent = true;
-    t.clear();
-    EXPECT_EQ(dumpTypeParts(t), "");
-    EXPECT_TRUE(t.content.empty());
-    EXPECT_FALSE(t.isGroup || t.simpleContent);
-}
 
 } // namespace

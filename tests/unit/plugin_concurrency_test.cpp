@@ -37,7 +37,7 @@ std::string readOnce(ZrXmlSchemaDict& dict, const Session& session) {
 class CountingSink {
   public:
     CountingSink() {
-        previous_ = ZrGlob::SetLogSink([this](int, int, const std::u16string&) {
+        previous_ = ZrGlob::SetLogSink([this](const ZrLogEntry&) {
             std::lock_guard<std::mutex> lock(mutex_);
             ++count_;
         });

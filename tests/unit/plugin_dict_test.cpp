@@ -6,22 +6,16 @@
 #include <gtest/gtest.h>
 #include <string>
 
-// Reaches the dictionary's private state.
-class ZrXmlSchemaDictTestAccess {
-  public:
-    explicit ZrXmlSchemaDictTestAccess(ZrXmlSchemaDict& dict) : d(dict) {}
-
-    bool& initialised() { return d.initialised; }
-
-    ZrWString& initError() { return d.initError; }
-
-  private:
-    ZrXmlSchemaDict& d;
-};
-
 namespace {
 
 using zrtest::dumpRecords;
+
+// A dictionary whose parser library failed to initialise.
+class FailedDict : public ZrXmlSchemaDict {
+  public:
+    explicit FailedDict(const std::u16string& error) : ZrXmlSchemaDict(nullptr, &error) {}
+};
+
 using zrtest::LogCapture;
 using zrtest::schemaDoc;
 using zrtest::TempDir;
@@ -53,16 +47,14 @@ TEST(PluginEntry, NewBrowserAndDeleteBrowser) {
     EXPECT_EQ(browser->Spoke(), &spoke);
     EXPECT_EQ(browser->TypeDefinitions(), kBuiltinTypeDefinitions);
     EXPECT_FALSE(dict->QualifiedRecords());
-    EXPECT_TRUE(ZrXmlSchemaDictTestAccess(*dict).initialised());
+    EXPECT_TRUE(dict->Initialised());
     EXPECT_EQ(browser->RecordList().Count(), 0);
     DeleteBrowser(browser);
     DeleteBrowser(nullptr);
 }
 
 TEST(PluginDict, CopiesCarryStateAndRecords) {
-    ZrXmlSchemaDict source(nullptr);
-    ZrXmlSchemaDictTestAccess(source).initialised() = false;
-    ZrXmlSchemaDictTestAccess(source).initError() = u"boom";
+    FailedDict source(u"boom");
     source.QualifiedRecords(true);
     source.RecordList().AddRecord(nullptr, -1)->name = u"kept";
 
@@ -70,9 +62,8 @@ TEST(PluginDict, CopiesCarryStateAndRecords) {
     ZrXmlSchemaDict assigned(nullptr);
     assigned = source;
     for (ZrXmlSchemaDict* d : {&copy, &assigned}) {
-        ZrXmlSchemaDictTestAccess access(*d);
-        EXPECT_FALSE(access.initialised());
-        EXPECT_EQ(access.initError().str(), u"boom");
+        EXPECT_FALSE(d->Initialised());
+        EXPECT_EQ(d->InitError().str(), u"boom");
         EXPECT_TRUE(d->QualifiedRecords());
         EXPECT_EQ(recordNames(d->RecordList()), "kept;");
     }
@@ -83,9 +74,7 @@ TEST(PluginDict, CopiesCarryStateAndRecords) {
 TEST(PluginDict, InitialisationFailureFailsEveryReadAndKeepsRecords) {
     TempDir dir;
     const std::string path = dir.write("order.xsd", schemaDoc(kOrderSchema));
-    ZrXmlSchemaDict dict(nullptr);
-    ZrXmlSchemaDictTestAccess(dict).initialised() = false;
-    ZrXmlSchemaDictTestAccess(dict).initError() = u"no locale \u00E9";
+    FailedDict dict(u"no locale \u00E9");
     dict.RecordList().AddRecord(nullptr, -1)->name = u"earlier";
 
     LogCapture log;

@@ -15,10 +15,10 @@ std::string optionText(const ZrDictBrowser& dict, const char16_t* name) {
 
 // QualifiedRecordNames, DecimalDigits, OccurrenceNulls, FieldDescriptions.
 std::string flags(const ZrXmlSchemaDict& dict) {
-    const ZrXmlSchemaDict::FieldDetail& detail = dict.Detail();
+    const ReadOptions& options = dict.Options();
     std::string out;
-    for (bool on : {dict.QualifiedRecords(), detail.decimalDigits, detail.occurrenceNulls,
-                    detail.fieldDescriptions})
+    for (bool on : {dict.QualifiedRecords(), options.decimalDigits, options.occurrenceNulls,
+                    options.fieldDescriptions})
         out += on ? '1' : '0';
     return out;
 }
@@ -70,7 +70,7 @@ TEST(PluginOptions, SettersReportChangesAndKeepFileNames) {
          {u"", u"a.xml; d\u00E9j\u00E0/b.xml", u"a.xml; d\u00E9j\u00E0/b.xml", u"  ;  ", u""}) {
         bool changed = false;
         EXPECT_EQ(defs[1]->WSetter()(owner, value, changed, nullptr), BE_OK);
-        EXPECT_EQ(dict.CatalogFiles().str(), value);
+        EXPECT_EQ(dict.Options().catalogs, value);
         changes += changed ? '1' : '0';
     }
     EXPECT_EQ(changes, "01010 01010 01011");
@@ -83,10 +83,10 @@ TEST(PluginOptions, SettersReportChangesAndKeepFileNames) {
     ZrWString value;
     EXPECT_EQ(kept.GetOption(u"schemacatalog", value), BE_OK);
     EXPECT_EQ(value.str(), files);
-    EXPECT_EQ(ZrXmlSchemaDict(kept).CatalogFiles().str(), files);
+    EXPECT_EQ(ZrXmlSchemaDict(kept).Options().catalogs, files);
     ZrXmlSchemaDict assigned(nullptr);
     assigned = kept;
-    EXPECT_EQ(assigned.CatalogFiles().str(), files);
+    EXPECT_EQ(assigned.Options().catalogs, files);
 }
 
 } // namespace

@@ -239,10 +239,10 @@ TEST_P(Catalogs, MapWhatTheirEntriesSayOrFailNamingTheFile) {
     for (const auto& [name, content] : c.files)
         dir.write(name, content);
     const std::string expected = replaceAll(c.expected, "{dir}", dir.path().string());
-    LogCapture log;
+    DiagnosticText log;
     SchemaCatalog catalogs;
-    const bool loaded = catalogs.load(u16(replaceAll(c.list, "{dir}", dir.path().string())));
-    std::string outcome = (loaded ? "" : "not loaded\n") + log.lines();
+    const bool loaded = catalogs.load(u16(replaceAll(c.list, "{dir}", dir.path().string())), log);
+    std::string outcome = (loaded ? "" : "not loaded\n") + log.lines;
     for (size_t at = 0, end; (end = expected.find('\n', at)) != std::string::npos; at = end + 1) {
         const std::string line = expected.substr(at, end - at);
         const size_t arrow = line.find(" -> ");

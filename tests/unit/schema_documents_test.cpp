@@ -73,7 +73,7 @@ const DocumentsCase kCases[] = {
                        R"(<xs:import namespace="urn:m" schemaLocation="missing.xsd"/>
                <xs:element name="r"><xs:complexType><xs:sequence>
                  <xs:element name="x" type="m:T"/></xs:sequence></xs:complexType></xs:element>)")}},
-     "r(0):\n",
+     "",
      "4 0 Lookup of type 'T' (ns 'urn:m') failed for field 'x'\n"
      "4 4 Import of namespace 'urn:m' from '$DIR/missing.xsd' was not read: the file cannot be "
      "opened\n",
@@ -83,7 +83,7 @@ const DocumentsCase kCases[] = {
                        R"(<xs:import namespace="urn:h" schemaLocation="http://127.0.0.1:9/h.xsd"/>
                <xs:element name="r"><xs:complexType><xs:sequence>
                  <xs:element ref="h:e"/></xs:sequence></xs:complexType></xs:element>)")}},
-     "r(0):\n",
+     "",
      "4 0 Failed to look up ref to urn:h:e\n"
      "4 4 Import of namespace 'urn:h' from 'http://127.0.0.1:9/h.xsd' was not read: it is not a "
      "local file, and no catalog maps it to one\n",
@@ -94,7 +94,7 @@ const DocumentsCase kCases[] = {
                  <xs:element name="p" type="b:Party"/></xs:sequence></xs:complexType>
                </xs:element>)")},
       {"b.xsd", "<html/>"}},
-     "r(0):\n",
+     "",
      "4 0 Lookup of type 'Party' (ns 'urn:b') failed for field 'p'\n"
      "4 4 Import of namespace 'urn:b' from '$DIR/b.xsd' was not read: Schema: Error: File "
      "$DIR/b.xsd is not a schema document\n",

@@ -185,10 +185,10 @@ TEST(Driver, UnreadableFileFailsTheRead) {
 // read fails.
 template <class Callback> std::string diagnose(Callback callback, const char16_t* message) {
     SchemaModel model;
-    SchemaReader reader(model);
-    LogCapture log;
+    DiagnosticLines log(model);
+    SchemaReader reader(model, log);
     (reader.*callback)(xercesc::SAXParseException(message, u"", u"/s.xsd", 3, 5));
-    return log.lines() + (reader.hasFailed() ? "failed\n" : "");
+    return log.lines + (reader.hasFailed() ? "failed\n" : "");
 }
 
 TEST(Driver, DiagnosticsNameThePlaceAndKeepTheTextAfterMessage) {
@@ -215,8 +215,8 @@ TEST(Driver, AReaderIsReusableAfterAFailedRead) {
         <xs:complexType><xs:attribute name="a"><xs:simpleType><xs:restriction base="xs:string"/>
         </xs:simpleType></xs:attribute></xs:complexType></xs:element>)"));
     SchemaModel model;
-    SchemaReader reader(model);
-    LogCapture log;
+    DiagnosticLines log(model);
+    SchemaReader reader(model, log);
     EXPECT_FALSE(reader.read(wide(failing).c_str()));
     for (int i = 0; i < 2; ++i) {
         EXPECT_TRUE(reader.read(wide(good).c_str()));

@@ -21,31 +21,30 @@ void setUpNamespaces(NamespaceBindings& bindings) {
     bindings.prefixes[u""] = u"urn:empty";
 }
 
-TEST(Namespaces, ParseNameSplitsAtTheFirstColonAndResolvesThePrefix) {
-    // The name, whether a bare name takes the default namespace (else the target one),
-    // the local part and namespace it resolves to.
-    const std::tuple<const char*, bool, const char*, const char*> cases[] = {
-        {"plain", true, "plain", "urn:d"},  {"plain", false, "plain", "urn:t"},
-        {"a:x", false, "x", "urn:shared"},  {"a:b:c", true, "b:c", "urn:shared"},
-        {"zrxxxtrg:x", true, "x", "urn:t"}, {"unbound:x", true, "x", ""},
-        {":x", true, "x", "urn:empty"},     {"a:", true, "", "urn:shared"},
-        {"", false, "", "urn:t"},
+TEST(Namespaces, NamesSplitAtTheFirstColonAndResolveThePrefix) {
+    // The name, whether it is a type reference (a bare name takes the default
+    // namespace) or a declared name (the target one), the name it resolves to.
+    const std::tuple<const char*, bool, const char*> cases[] = {
+        {"plain", true, "{urn:d}plain"},  {"plain", false, "{urn:t}plain"},
+        {"a:x", false, "{urn:shared}x"},  {"a:b:c", true, "{urn:shared}b:c"},
+        {"zrxxxtrg:x", true, "{urn:t}x"}, {"unbound:x", true, "x"},
+        {":x", true, "{urn:empty}x"},     {"a:", true, "{urn:shared}"},
+        {"", false, "{urn:t}"},
     };
     SchemaModel model;
-    SchemaReader reader(model);
+    DiagnosticLines log(model);
+    SchemaReader reader(model, log);
     setUpNamespaces(model.namespaces);
-    for (const auto& [name, useDefault, wantLocal, wantNs] : cases) {
-        ZrName local(u"old");
-        ZrName ns(u"old");
-        reader.parseName(wide(name).c_str(), useDefault, local, ns);
-        EXPECT_EQ(utf8(local) + " " + utf8(ns), std::string(wantLocal) + " " + wantNs)
-            << name << (useDefault ? " default" : " target");
+    for (const auto& [name, isType, want] : cases) {
+        const QName got = isType ? reader.typeReference(wide(name).c_str()).name
+                                 : reader.declaredName(wide(name).c_str());
+        EXPECT_EQ(qname(model, got), want) << name << (isType ? " type" : " declared");
     }
-    // The text may live in an output.
-    ZrName local(u"a:in");
-    ZrName ns;
-    reader.parseName(local.c_str(), true, local, ns);
-    EXPECT_EQ(utf8(local) + " " + utf8(ns), "in urn:shared");
+    // A bare reference to a component names the default namespace, and the target
+    // one when nothing is found there; a prefixed one names its prefix's alone.
+    EXPECT_EQ(reference(model, reader.componentReference(u"c")), "{urn:d}c else {urn:t}c");
+    EXPECT_EQ(reference(model, reader.componentReference(u"a:c")), "{urn:shared}c");
+    EXPECT_EQ(reference(model, reader.componentReference(u"zrxxxtrg:c")), "{urn:t}c");
 }
 
 TEST(Namespaces, Reverse) {

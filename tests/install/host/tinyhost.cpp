@@ -25,9 +25,9 @@ int main(int argc, char** argv) {
     if (!newBrowser || !deleteBrowser)
         return 1;
 
-    ZrGlob::SetLogSink([](int severity, int code, const std::u16string& text) {
-        std::fprintf(stderr, "%s %d: %s\n", ZrGlob::SeverityWord(severity).c_str(), code,
-                     zrUtf16ToUtf8(text).c_str());
+    ZrGlob::SetLogSink([](const ZrLogEntry& entry) {
+        std::fprintf(stderr, "%s %d: %s\n", ZrGlob::SeverityWord(entry.severity).c_str(),
+                     entry.code, zrUtf16ToUtf8(entry.text).c_str());
     });
     ZrDictBrowser* dict = newBrowser(nullptr);
     const BATCHERR status = dict->ReadDictionary(argv[1]);
