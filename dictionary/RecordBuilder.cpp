@@ -36,18 +36,13 @@ void RecordBuilder::report(int severity, int code, const ZrWString& text, Source
     sink.report(severity, code, std::u16string(text.view()), where);
 }
 
-bool RecordBuilder::untyped(uint32_t particle) const {
-    const Particle& p = model.particles[particle];
-    return p.isDeclaration() && p.target.empty() && p.inlineType.kind == InlineKind::None;
-}
-
 bool RecordBuilder::build() {
     for (size_t i = 0; i < model.mainTopLevelCount; ++i) {
         const uint32_t index = model.topLevel[i];
-        const TypeLink& type = graph.particle(index).type;
+        const TypeLink type = graph.topLevelType(index);
         recordWorkList.clear();
         openRecordCount = 0;
-        if (type.kind != TypeLink::Kind::Complex || untyped(index))
+        if (type.kind != TypeLink::Kind::Complex || model.particles[index].untyped())
             continue;
         if (!buildRecord(drawnAs(index), type.index))
             return false;
@@ -101,10 +96,9 @@ ZrRecord* RecordBuilder::buildRecord(const Drawn& declaration, uint32_t type) {
     const bool pathNamed = options.qualifiedRecordNames && recordWorkList.size() > 1;
     ZrWString pathName = pathNamed ? recordName(qualified) : ZrWString();
     const ZrWString& name = pathNamed ? pathName : qualified;
-    auto existing = recordsByName.find(name);
-    if (existing != recordsByName.end()) {
+    if (ZrRecord* existing = recordsByName.find(name.view())) {
         depth.leave();
-        return existing->second;
+        return existing;
     }
 
     ZrRecord* record = records.AddRecord(nullptr, -1);
@@ -114,7 +108,7 @@ ZrRecord* RecordBuilder::buildRecord(const Drawn& declaration, uint32_t type) {
         return nullptr;
     }
     record->name = name;
-    recordsByName.emplace(pathNamed ? std::move(pathName) : qualified, record);
+    recordsByName.insert(record);
     recordWorkList.push_back(std::move(qualified));
     if (openRecordCount == openRecords.size())
         openRecords.emplace_back();
@@ -220,8 +214,7 @@ bool RecordBuilder::addSimpleContentField(uint32_t type, const ZrWString& record
         return false;
     const ZrWString textName = generatedName(anonCounter++);
     // A complex base cannot type text; the restriction's own simple type does.
-    const bool ownType = (!def.contentType.empty() || def.contentInline.kind != InlineKind::None) &&
-                         links.base.kind == TypeLink::Kind::Complex;
+    const bool ownType = !def.contentType.empty() && links.base.kind == TypeLink::Kind::Complex;
     const TypeLink& base = ownType ? links.contentType : links.base;
     const NameId baseNs = ownType ? def.contentType.name.ns : def.base.name.ns;
     ZrWString field = qualifiedName(kEmptyName, recordName.view(), false);
@@ -304,7 +297,7 @@ void RecordBuilder::reportMissing(const char16_t* format, const Reference& ref, 
 
 bool RecordBuilder::addReference(const Drawn& reference, ZrRecord* record, const Around& around) {
     const Particle& ref = model.particles[reference.particle];
-    const uint32_t target = graph.particle(reference.particle).target;
+    const uint32_t target = graph.particle(reference.particle).target();
     if (target == kNoIndex) {
         reportMissing(u"Failed to look up ref to %s:%s", ref.target, ref.pos, 0, true);
         return false;
@@ -330,7 +323,7 @@ bool RecordBuilder::addReference(const Drawn& reference, ZrRecord* record, const
 
 bool RecordBuilder::addGroup(uint32_t reference, ZrRecord* record, const Around& around) {
     const Particle& ref = model.particles[reference];
-    const uint32_t group = graph.particle(reference).target;
+    const uint32_t group = graph.particle(reference).target();
     if (group == kNoIndex) {
         reportMissing(u"Unable to find group %s", ref.target, ref.pos, 4, false);
         return false;
@@ -367,15 +360,18 @@ bool RecordBuilder::addDeclaration(const Drawn& declaration, ZrRecord* record,
     if (around.restrictions) {
         if (!p.isAttribute())
             return true;
-        for (const Restriction* r = around.restrictions; r; r = r->outer) {
-            if (links.hasIdentity && graph.restates(r->type, links.identity))
+        QName identity;
+        const bool known = graph.identity(declaration.particle, identity);
+        for (const Restriction* r = around.restrictions; known && r; r = r->outer) {
+            if (graph.restates(r->type, identity))
                 return true;
         }
     }
-    if (links.type.kind != TypeLink::Kind::Complex || untyped(declaration.particle))
+    const TypeLink type = links.type();
+    if (type.kind != TypeLink::Kind::Complex || p.untyped())
         return addSimpleField(declaration, record, around);
 
-    const ZrRecord* nested = buildRecord(declaration, links.type.index);
+    const ZrRecord* nested = buildRecord(declaration, type.index);
     if (!nested)
         return false;
     // A record met again (a recursive type, or a name shared under unqualified
@@ -385,7 +381,7 @@ bool RecordBuilder::addDeclaration(const Drawn& declaration, ZrRecord* record,
         if (options.occurrenceNulls)
             field->DataType().Nulls(fieldNulls(declaration, p.isAttribute(), around));
         describe(*field, declaration.description,
-                 model.descriptions.get(model.complexTypes[links.type.index].description));
+                 model.descriptions.get(model.complexTypes[type.index].description));
         noteField(record, field->FieldName());
     }
     return true;
@@ -395,9 +391,9 @@ bool RecordBuilder::addSimpleField(const Drawn& declaration, ZrRecord* record,
                                    const Around& around) {
     const Particle& p = model.particles[declaration.particle];
     ZrWString field = qualifiedName(p.name.ns, p.name.local, false);
-    const FieldType* kept = fieldType(graph.particle(declaration.particle).type, p.pos);
+    const FieldType* kept = fieldType(graph.particle(declaration.particle).type(), p.pos);
     if (!kept) {
-        const bool noType = untyped(declaration.particle);
+        const bool noType = p.untyped();
         reportLookupFailure(noType ? u"string" : model.text(p.target.name.local),
                             noType ? kEmptyName : p.target.name.ns, field, p.pos);
         return false;
@@ -407,19 +403,21 @@ bool RecordBuilder::addSimpleField(const Drawn& declaration, ZrRecord* record,
     return true;
 }
 
-void RecordBuilder::newSimpleField(const Drawn& declaration, bool isAttribute, ZrDType type,
+void RecordBuilder::newSimpleField(const Drawn& declaration, bool isAttribute, const ZrDType& type,
                                    ZrWString field, ZrRecord* record, const Description& typeText,
                                    const Around& around) {
+    // The host's NewField fails only by throwing bad_alloc, so its result needs no test.
+    // The field's own copy of the type is the one adjusted.
+    ZrField* added = record->NewField(type, std::move(field));
+    ZrDType& own = added->DataType();
     if (isAttribute) {
         // Only usage and alias change; a type without an attribute variant keeps its alias.
-        const short usage = short(type.Usage() + 256);
-        type.Usage(usage);
+        const short usage = short(own.Usage() + 256);
+        own.Usage(usage);
         if (const ZrDType* variant = builtins.TypeByUsage(usage))
-            type.Alias(variant->Alias());
+            own.Alias(variant->Alias());
     }
-    type.Nulls(fieldNulls(declaration, isAttribute, around));
-    // The host's NewField fails only by throwing bad_alloc, so its result needs no test.
-    ZrField* added = record->NewField(type, std::move(field));
+    own.Nulls(fieldNulls(declaration, isAttribute, around));
     describe(*added, declaration.description, typeText);
     noteField(record, added->FieldName());
 }
@@ -518,6 +516,42 @@ ZrWString RecordBuilder::recordName(const ZrWString& qualified) const {
     name += u']';
     name += qualified;
     return name;
+}
+
+ZrRecord* RecordBuilder::RecordIndex::find(std::u16string_view name) const {
+    if (slots_.empty())
+        return nullptr;
+    const uint64_t hash = zrTextHash(name);
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = size_t(hash) & mask;; i = (i + 1) & mask) {
+        const Slot& slot = slots_[i];
+        if (!slot.record)
+            return nullptr;
+        if (slot.hash == hash && zrSameText(slot.record->name.view(), name))
+            return slot.record;
+    }
+}
+
+void RecordBuilder::RecordIndex::insert(ZrRecord* record) {
+    if ((count_ + 1) * 4 > slots_.size() * 3) {
+        std::vector<Slot> old(slots_.empty() ? 64 : slots_.size() * 2);
+        old.swap(slots_);
+        for (const Slot& slot : old) {
+            if (slot.record) {
+                size_t i = size_t(slot.hash) & (slots_.size() - 1);
+                while (slots_[i].record)
+                    i = (i + 1) & (slots_.size() - 1);
+                slots_[i] = slot;
+            }
+        }
+    }
+    const uint64_t hash = zrTextHash(record->name.view());
+    const size_t mask = slots_.size() - 1;
+    size_t i = size_t(hash) & mask;
+    while (slots_[i].record)
+        i = (i + 1) & mask;
+    slots_[i] = {hash, record};
+    ++count_;
 }
 
 bool RecordBuilder::takeBuildStep(const char16_t* where, SourcePos pos) {

@@ -97,8 +97,9 @@ class RecordBuilder {
     // Whether a field may be null, drawn in as `declaration` is with `around` it.
     bool fieldNulls(const Drawn& declaration, bool isAttribute, const Around& around) const;
     void describe(ZrField& field, uint32_t description, const Description& typeText) const;
-    void newSimpleField(const Drawn& declaration, bool isAttribute, ZrDType type, ZrWString field,
-                        ZrRecord* record, const Description& typeText, const Around& around);
+    void newSimpleField(const Drawn& declaration, bool isAttribute, const ZrDType& type,
+                        ZrWString field, ZrRecord* record, const Description& typeText,
+                        const Around& around);
     ZrWString qualifiedName(NameId ns, NameId local, bool useTargetPrefix) const;
     ZrWString qualifiedName(NameId ns, std::u16string_view local, bool useTargetPrefix) const;
     ZrWString recordName(const ZrWString& qualified) const;
@@ -110,8 +111,6 @@ class RecordBuilder {
     // Notes a field just added; `name` is the field's own, which lives as long as it.
     void noteField(const ZrRecord* record, const ZrWString& name);
     void report(int severity, int code, const ZrWString& text, SourcePos where);
-    // Whether the particle names no type at all.
-    bool untyped(uint32_t particle) const;
 
     const SchemaGraph& graph;
     const SchemaModel& model;
@@ -130,12 +129,23 @@ class RecordBuilder {
     std::vector<OpenItem> open_;
     size_t openFloor_ = 0;
 
-    // Records built so far, by name.
-    struct TextHash {
-        size_t operator()(const ZrWString& text) const { return size_t(zrTextHash(text.view())); }
+    // Records built so far, by name: open addressing over the records' own names.
+    class RecordIndex {
+      public:
+        ZrRecord* find(std::u16string_view name) const;
+        void insert(ZrRecord* record);
+
+      private:
+        struct Slot {
+            uint64_t hash = 0;
+            ZrRecord* record = nullptr;
+        };
+
+        std::vector<Slot> slots_;
+        size_t count_ = 0;
     };
 
-    std::unordered_map<ZrWString, ZrRecord*, TextHash> recordsByName;
+    RecordIndex recordsByName;
 
     // addEntry and buildRecord calls so far, and their ceiling: group references
     // that fan out, and qualified record names over types shared along many paths,

@@ -7,13 +7,37 @@
 #include <utility>
 
 // Where a construct stands: a document of the read (numbered from 1, 0 when none is
-// concerned) and the line and column just past its start tag (0 when unknown).
-struct SourcePos {
-    uint32_t document = 0;
-    uint32_t line = 0;
-    uint32_t column = 0;
+// concerned) and the line and column just past its start tag (0 when unknown). Held
+// in one word, for every particle of a model has one: beyond 16,383 documents,
+// 67,108,863 lines or 16,777,215 columns the count stays at its largest.
+class SourcePos {
+  public:
+    SourcePos() = default;
 
-    bool known() const { return document != 0; }
+    SourcePos(uint64_t document, uint64_t line, uint64_t column)
+        : bits_((clamp(document, kDocumentBits) << (kLineBits + kColumnBits)) |
+                (clamp(line, kLineBits) << kColumnBits) | clamp(column, kColumnBits)) {}
+
+    uint32_t document() const { return uint32_t(bits_ >> (kLineBits + kColumnBits)); }
+
+    uint32_t line() const { return uint32_t((bits_ >> kColumnBits) & mask(kLineBits)); }
+
+    uint32_t column() const { return uint32_t(bits_ & mask(kColumnBits)); }
+
+    bool known() const { return document() != 0; }
+
+  private:
+    static constexpr int kDocumentBits = 14;
+    static constexpr int kLineBits = 26;
+    static constexpr int kColumnBits = 24;
+
+    static constexpr uint64_t mask(int bits) { return (uint64_t(1) << bits) - 1; }
+
+    static constexpr uint64_t clamp(uint64_t value, int bits) {
+        return value > mask(bits) ? mask(bits) : value;
+    }
+
+    uint64_t bits_ = 0;
 };
 
 // The severities of the host's log, as messages carry them.

@@ -83,7 +83,9 @@ struct QName {
 };
 
 // Every distinct text once. A text is never moved once kept, so views of it stay
-// valid as long as the pool; each is followed by a NUL, for messages.
+// valid as long as the pool; each is followed by a NUL, for messages. A slot of the
+// table holds the text's address, so that a name seen before is confirmed by reading
+// the slot and the text alone.
 class NamePool {
   public:
     NamePool() { clear(); }
@@ -97,20 +99,31 @@ class NamePool {
         if ((entries_.size() + 1) * 4 > slots_.size() * 3)
             grow();
         const uint64_t hash = zrTextHash(text);
-        const uint32_t tag = uint32_t(hash >> 32);
+        const uint32_t tag = tagOf(hash, text.size());
         const size_t mask = slots_.size() - 1;
         for (size_t i = size_t(hash) & mask;; i = (i + 1) & mask) {
-            const uint64_t slot = slots_[i];
-            if (slot == 0) {
+            Slot& slot = slots_[i];
+            if (!slot.text) {
                 const NameId id = NameId(entries_.size());
-                entries_.push_back({store(text), uint32_t(text.size()), tag});
-                slots_[i] = (uint64_t(tag) << 32) | id;
+                const char16_t* kept = store(text);
+                entries_.push_back({kept, uint32_t(text.size())});
+                slot = {kept, tag, id};
                 return id;
             }
-            const NameId id = NameId(slot);
-            if (uint32_t(slot >> 32) == tag && zrSameText(view(id), text))
-                return id;
+            if (slot.tag == tag && holds(slot, text))
+                return slot.id;
         }
+    }
+
+    // Keeps `text` without sharing it: its number equals no other name's, even one of
+    // the same text, so it may be read but never compared. For names that nothing
+    // looks up, which need not pay for the table.
+    NameId keep(std::u16string_view text) {
+        if (text.empty())
+            return kEmptyName;
+        const NameId id = NameId(entries_.size());
+        entries_.push_back({store(text), uint32_t(text.size())});
+        return id;
     }
 
     // The id of `text` when the pool holds it, else kEmptyName; adds nothing.
@@ -118,15 +131,14 @@ class NamePool {
         if (text.empty())
             return kEmptyName;
         const uint64_t hash = zrTextHash(text);
-        const uint32_t tag = uint32_t(hash >> 32);
+        const uint32_t tag = tagOf(hash, text.size());
         const size_t mask = slots_.size() - 1;
         for (size_t i = size_t(hash) & mask;; i = (i + 1) & mask) {
-            const uint64_t slot = slots_[i];
-            if (slot == 0)
+            const Slot& slot = slots_[i];
+            if (!slot.text)
                 return kEmptyName;
-            const NameId id = NameId(slot);
-            if (uint32_t(slot >> 32) == tag && zrSameText(view(id), text))
-                return id;
+            if (slot.tag == tag && holds(slot, text))
+                return slot.id;
         }
     }
 
@@ -141,8 +153,8 @@ class NamePool {
 
     void clear() {
         entries_.clear();
-        entries_.push_back({u"", 0, 0});
-        slots_.assign(1024, 0);
+        entries_.push_back({u"", 0});
+        slots_.assign(1024, Slot());
         chunks_.clear();
         room_ = 0;
     }
@@ -151,8 +163,27 @@ class NamePool {
     struct Entry {
         const char16_t* text;
         uint32_t length;
-        uint32_t tag;
     };
+
+    struct Slot {
+        const char16_t* text = nullptr; // null: a free slot
+        uint32_t tag = 0;
+        NameId id = kEmptyName;
+    };
+
+    // Twenty bits of the hash and the length, up to kLongText: texts of a slot whose
+    // tag differs cannot be equal.
+    static constexpr size_t kLongText = 4095;
+
+    static uint32_t tagOf(uint64_t hash, size_t length) {
+        return (uint32_t(hash >> 44) << 12) | uint32_t(length < kLongText ? length : kLongText);
+    }
+
+    bool holds(const Slot& slot, std::u16string_view text) const {
+        if (text.size() >= kLongText)
+            return zrSameText(view(slot.id), text);
+        return std::memcmp(slot.text, text.data(), text.size() * sizeof(char16_t)) == 0;
+    }
 
     const char16_t* store(std::u16string_view text) {
         const size_t need = text.size() + 1;
@@ -171,14 +202,15 @@ class NamePool {
     }
 
     void grow() {
-        std::vector<uint64_t> bigger(slots_.size() * 2, 0);
+        std::vector<Slot> bigger(slots_.size() * 2);
         const size_t mask = bigger.size() - 1;
-        for (NameId id = 1; id < entries_.size(); ++id) {
-            const uint64_t hash = zrTextHash(view(id));
-            size_t i = size_t(hash) & mask;
-            while (bigger[i] != 0)
+        for (const Slot& slot : slots_) {
+            if (!slot.text)
+                continue;
+            size_t i = size_t(zrTextHash(view(slot.id))) & mask;
+            while (bigger[i].text)
                 i = (i + 1) & mask;
-            bigger[i] = (uint64_t(entries_[id].tag) << 32) | id;
+            bigger[i] = slot;
         }
         slots_.swap(bigger);
     }
@@ -186,7 +218,7 @@ class NamePool {
     static constexpr size_t kChunk = 32768;
 
     std::vector<Entry> entries_;
-    std::vector<uint64_t> slots_; // tag << 32 | id; 0 is a free slot (id 0 is never held)
+    std::vector<Slot> slots_;
     std::vector<std::unique_ptr<char16_t[]>> chunks_;
     char16_t* next_ = nullptr;
     size_t room_ = 0;

@@ -74,17 +74,11 @@ struct Reference {
     // Written inside a redefinition, naming the component it redefines: it means the
     // component as the redefined document has it.
     bool toOriginal = false;
+    // Names a definition written inside the component that refers to it, by the name
+    // generated for it.
+    bool generated = false;
 
     bool empty() const { return name.local == kEmptyName; }
-};
-
-// Which kind of definition an inline one is.
-enum class InlineKind : uint8_t { None, Complex, Simple };
-
-// A type written inside the component that uses it.
-struct InlineType {
-    InlineKind kind = InlineKind::None;
-    uint32_t index = kNoIndex;
 };
 
 // A sequence, choice or all, as far as occurrence goes.
@@ -112,36 +106,43 @@ struct Particle {
         AttributeGroupRef
     };
 
-    Kind kind = Kind::Element;
-    // "nullable" as written (true when not "false" in any case), or inherited from the
-    // declaration around it; whether it was written here.
-    bool nullable = true;
-    bool nullableGiven = false;
-    bool nillable = false;
-    // use="required", use="prohibited" (attributes).
-    bool required = false;
-    bool prohibited = false;
-    // minOccurs was zero as written.
-    bool zeroMin = false;
-    // A local declaration whose form (its own, or its document's default) is
-    // qualified: its identity keeps its namespace.
-    bool qualified = false;
     // Declarations: the declared name, a bare one in its document's target namespace.
     QName name;
     // Declarations: the "type" attribute, or the generated name of the type defined
     // inside; references: the component referred to.
     Reference target;
-    // Declarations without a "type" attribute: the type defined inside.
-    InlineType inlineType;
     Occurs occurs;
     // The innermost compositor around it within its definition, or kNoIndex.
     uint32_t compositor = kNoIndex;
     uint32_t description = 0;
     SourcePos pos;
+    Kind kind = Kind::Element;
+    // "nullable" as written (true when not "false" in any case), or inherited from the
+    // declaration around it; whether it was written here.
+    bool nullable : 1;
+    bool nullableGiven : 1;
+    bool nillable : 1;
+    // use="required", use="prohibited" (attributes).
+    bool required : 1;
+    bool prohibited : 1;
+    // minOccurs was zero as written.
+    bool zeroMin : 1;
+    // A local declaration whose form (its own, or its document's default) is
+    // qualified: its identity keeps its namespace.
+    bool qualified : 1;
+    // Declared at the top level of its document.
+    bool global : 1;
+
+    Particle()
+        : nullable(true), nullableGiven(false), nillable(false), required(false), prohibited(false),
+          zeroMin(false), qualified(false), global(false) {}
 
     bool isAttribute() const { return kind == Kind::Attribute || kind == Kind::AttributeRef; }
 
     bool isDeclaration() const { return kind == Kind::Element || kind == Kind::Attribute; }
+
+    // Names no type at all.
+    bool untyped() const { return isDeclaration() && target.empty(); }
 };
 
 // A facet as written: the last occurrence of each counts.
@@ -185,7 +186,6 @@ struct ComplexTypeDef : Definition {
     FacetSet textFacets;
     // The simple type a simple-content restriction gives its text, written inside it.
     Reference contentType;
-    InlineType contentInline;
 };
 
 // A model group ("group") or an attribute group.
@@ -194,16 +194,9 @@ struct GroupDef : Definition {
     Range particles;
 };
 
-// A union member: named, or written inside the union.
-struct MemberType {
-    Reference ref;
-    InlineType inlineType;
-};
-
 struct SimpleTypeDef : Definition {
     // The base of its restriction (a list's is "string"); empty when none.
     Reference base;
-    InlineType inlineBase;
     bool isUnion = false;
     Range members;
     FacetSet facets;
@@ -259,7 +252,8 @@ struct SchemaModel {
     std::vector<Particle> particles;
     std::vector<Compositor> compositors;
     std::vector<FacetValue> facetValues;
-    std::vector<MemberType> memberTypes;
+    // Union members, named or written inside the union.
+    std::vector<Reference> memberTypes;
 
     // Definitions in the order they ended: where names repeat, the first one counts.
     std::vector<ComplexTypeDef> complexTypes;
@@ -277,7 +271,6 @@ struct SchemaModel {
     struct RefType {
         uint32_t particle;
         Reference type;
-        InlineType inlineType;
     };
 
     std::vector<RefType> refTypes;
@@ -300,12 +293,16 @@ struct SchemaModel {
 
     void clear();
 
+    // Gives back the room the lists grew into: a finished model keeps what it holds.
+    void compact();
+
     std::u16string_view text(NameId id) const { return names.view(id); }
 
     const std::u16string& documentName(const SourcePos& pos) const {
         static const std::u16string none;
-        return pos.document == 0 || pos.document > documents.size() ? none
-                                                                    : documents[pos.document - 1];
+        return pos.document() == 0 || pos.document() > documents.size()
+                   ? none
+                   : documents[pos.document() - 1];
     }
 };
 

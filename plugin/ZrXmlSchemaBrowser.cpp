@@ -22,8 +22,8 @@ class HostLog : public DiagnosticSink {
         ZrLogPlace place;
         if (diagnostic.where.known()) {
             place.document = model_.documentName(diagnostic.where);
-            place.line = long(diagnostic.where.line);
-            place.column = long(diagnostic.where.column);
+            place.line = long(diagnostic.where.line());
+            place.column = long(diagnostic.where.column());
         }
         ZrGlob::LogText(place, diagnostic.severity, diagnostic.code, diagnostic.text);
     }

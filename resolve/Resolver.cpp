@@ -19,22 +19,35 @@ class NameTable {
   public:
     void add(const SchemaModel& model, const QName& name, uint32_t index) {
         byName_.insertFirst(name.key(), index);
-        if (isAnonName(model.text(name.local)))
+        namespaces_.insertFirst(name.ns, 0);
+        if (isAnonName(model.text(name.local))) {
             byLocal_.insertFirst(name.local, index);
+            hasAnon_ = true;
+        }
     }
 
     uint32_t find(const SchemaModel& model, const QName& name) const {
-        if (isAnonName(model.text(name.local)))
+        if (hasAnon_ && isAnonName(model.text(name.local)))
             return byLocal_.find(name.local);
-        return byName_.find(name.key());
+        return findExact(name);
     }
 
-    // The exact name alone, as element and attribute references are sought.
-    uint32_t findExact(const QName& name) const { return byName_.find(name.key()); }
+    // The exact name alone, as element and attribute references are sought. Most
+    // names sought in a namespace none of the table's names is in (the built-in
+    // types') are answered by the small table of namespaces.
+    uint32_t findExact(const QName& name) const {
+        if (namespaces_.find(name.ns) == KeyTable::kNone)
+            return KeyTable::kNone;
+        return byName_.find(name.key());
+    }
 
   private:
     KeyTable byName_;
     KeyTable byLocal_;
+    KeyTable namespaces_;
+    // Only names a schema gives its components themselves can begin with "anon":
+    // until one does, no name sought needs its text looked at.
+    bool hasAnon_ = false;
 };
 
 // Every table twice: components as found, and the originals that redefinitions
@@ -79,10 +92,20 @@ class Resolver {
 
     void run() {
         const SchemaModel& model = model_;
-        for (uint32_t i = 0; i < model.complexTypes.size(); ++i)
-            complex_.add(model, model.complexTypes[i], i);
-        for (uint32_t i = 0; i < model.simpleTypes.size(); ++i)
-            simple_.add(model, model.simpleTypes[i], i);
+        for (uint32_t i = 0; i < model.complexTypes.size(); ++i) {
+            const ComplexTypeDef& type = model.complexTypes[i];
+            if (type.generated)
+                generated_.insertFirst(type.name.local, i);
+            else
+                complex_.add(model, type, i);
+        }
+        for (uint32_t i = 0; i < model.simpleTypes.size(); ++i) {
+            const SimpleTypeDef& type = model.simpleTypes[i];
+            if (type.generated)
+                generated_.insertFirst(type.name.local, kSimpleBit | i);
+            else
+                simple_.add(model, type, i);
+        }
         for (uint32_t i = 0; i < model.groups.size(); ++i)
             (model.groups[i].attributeGroup ? attributeGroups_ : modelGroups_)
                 .add(model, model.groups[i], i);
@@ -106,11 +129,16 @@ class Resolver {
     // A type name as a declaration's type is sought: a complex type, else a simple
     // type (the two ur-types read as "string"), else a built-in type of that local
     // name in any namespace.
-    TypeLink resolveType(const Reference& ref, const InlineType& inlineType) const {
-        if (inlineType.kind == InlineKind::Complex)
-            return {TypeLink::Kind::Complex, inlineType.index};
-        if (inlineType.kind == InlineKind::Simple)
-            return {TypeLink::Kind::Simple, inlineType.index};
+    TypeLink resolveType(const Reference& ref) const {
+        // A definition written where it is used is found by its generated name alone.
+        if (ref.generated) {
+            const uint32_t found = generated_.find(ref.name.local);
+            if (found == KeyTable::kNone)
+                return {};
+            if (found & kSimpleBit)
+                return {TypeLink::Kind::Simple, found & ~kSimpleBit};
+            return {TypeLink::Kind::Complex, found};
+        }
         TypeLink link = resolveTypeIn(ref, ref.name);
         if (!link.found() && ref.hasFallback)
             link = resolveTypeIn(ref, QName{ref.fallbackNs, ref.name.local});
@@ -154,74 +182,56 @@ class Resolver {
         for (uint32_t i = 0; i < model.particles.size(); ++i) {
             const Particle& p = model.particles[i];
             ParticleLinks& link = links[i];
+            TypeLink type;
+            uint32_t target = kNoIndex;
             switch (p.kind) {
             case Particle::Kind::Element:
             case Particle::Kind::Attribute:
-                link.type = p.target.empty() && p.inlineType.kind == InlineKind::None
-                                ? untyped()
-                                : resolveType(p.target, p.inlineType);
+                type = p.untyped() ? untyped() : resolveType(p.target);
                 break;
             case Particle::Kind::ElementRef:
-                link.target = findReferenced(
+                target = findReferenced(
                     p.target, [&](const QName& name) { return elements_.findExact(name); });
                 break;
             case Particle::Kind::AttributeRef:
-                link.target = findReferenced(
+                target = findReferenced(
                     p.target, [&](const QName& name) { return attributes_.findExact(name); });
                 break;
             case Particle::Kind::GroupRef:
-                link.target = findReferenced(p.target, [&](const QName& name) {
+                target = findReferenced(p.target, [&](const QName& name) {
                     return modelGroups_.forRef(p.target).find(model, name);
                 });
                 break;
             case Particle::Kind::AttributeGroupRef:
-                link.target = findReferenced(p.target, [&](const QName& name) {
+                target = findReferenced(p.target, [&](const QName& name) {
                     return attributeGroups_.forRef(p.target).find(model, name);
                 });
                 break;
             }
-            settleOccurrence(p, link);
-        }
-        for (const SchemaModel::RefType& refType : model.refTypes)
-            links[refType.particle].type = resolveType(refType.type, refType.inlineType);
-        // Identities, once every target is known. A global declaration is known by its
-        // name; a local one by its local name alone unless its form is qualified.
-        std::vector<bool> global(model.particles.size(), false);
-        for (uint32_t index : model.topLevel)
-            global[index] = true;
-        for (uint32_t i = 0; i < model.particles.size(); ++i) {
-            const Particle& p = model.particles[i];
-            ParticleLinks& link = links[i];
             if (p.isDeclaration()) {
-                link.identity = global[i] || p.qualified ? p.name : QName{kEmptyName, p.name.local};
-                link.hasIdentity = true;
+                link.typeKind = type.kind;
+                link.index = type.index;
+            } else {
+                link.index = target == KeyTable::kNone ? kNoIndex : target;
             }
+            link.optional = settledOptional(p);
         }
-        for (uint32_t i = 0; i < model.particles.size(); ++i) {
-            const Particle& p = model.particles[i];
-            if (p.kind != Particle::Kind::ElementRef && p.kind != Particle::Kind::AttributeRef)
-                continue;
-            const uint32_t target = links[i].target;
-            if (target != kNoIndex && links[target].hasIdentity) {
-                links[i].identity = links[target].identity;
-                links[i].hasIdentity = true;
-            }
+        for (const SchemaModel::RefType& refType : model.refTypes) {
+            if (graph_.refTypeIndex_.insertFirst(refType.particle,
+                                                 uint32_t(graph_.refTypes_.size())))
+                graph_.refTypes_.push_back(resolveType(refType.type));
         }
     }
 
-    void settleOccurrence(const Particle& p, ParticleLinks& link) const {
+    bool settledOptional(const Particle& p) const {
         bool optional = p.zeroMin;
-        Occurs occurs = p.occurs;
-        for (uint32_t c = p.compositor; c != kNoIndex; c = model_.compositors[c].parent) {
+        for (uint32_t c = p.compositor; c != kNoIndex && !optional;
+             c = model_.compositors[c].parent) {
             const Compositor& compositor = model_.compositors[c];
-            const bool branch =
-                compositor.kind == Compositor::Kind::Choice && compositor.branches >= 2;
-            optional = optional || compositor.zeroMin || branch;
-            occurs.min = branch ? 0 : saturatingProduct(occurs.min, compositor.occurs.min);
-            occurs.max = saturatingProduct(occurs.max, compositor.occurs.max);
+            optional = compositor.zeroMin ||
+                       (compositor.kind == Compositor::Kind::Choice && compositor.branches >= 2);
         }
-        link.optional = optional;
-        link.occurs = occurs;
+        return optional;
     }
 
     void linkTypes() {
@@ -231,9 +241,9 @@ class Resolver {
             const ComplexTypeDef& type = model.complexTypes[i];
             ComplexTypeLinks& links = graph_.complexTypes_[i];
             if (!type.base.empty())
-                links.base = resolveType(type.base, InlineType());
-            if (!type.contentType.empty() || type.contentInline.kind != InlineKind::None)
-                links.contentType = resolveType(type.contentType, type.contentInline);
+                links.base = resolveType(type.base);
+            if (!type.contentType.empty())
+                links.contentType = resolveType(type.contentType);
         }
         for (uint32_t i = 0; i < model.complexTypes.size(); ++i) {
             const ComplexTypeDef& type = model.complexTypes[i];
@@ -247,22 +257,34 @@ class Resolver {
         for (uint32_t i = 0; i < model.simpleTypes.size(); ++i) {
             const SimpleTypeDef& type = model.simpleTypes[i];
             SimpleTypeLinks& links = graph_.simpleTypes_[i];
-            links.base = resolveType(type.base, type.inlineBase);
+            links.base = resolveType(type.base);
             links.members.first = uint32_t(graph_.memberLinks_.size());
             links.members.count = type.members.count;
             for (uint32_t m = 0; m < type.members.count; ++m) {
-                const MemberType& member = model.memberTypes[type.members.first + m];
-                graph_.memberLinks_.push_back(resolveType(member.ref, member.inlineType));
+                graph_.memberLinks_.push_back(
+                    resolveType(model.memberTypes[type.members.first + m]));
             }
         }
         graph_.groups_.resize(model.groups.size());
     }
 
-    // Marks the nodes of `edges` (node -> successors) that lie on a cycle, without
-    // recursion: chains as long as a schema makes them.
-    static std::vector<bool> cyclicNodes(const std::vector<std::vector<uint32_t>>& edges) {
-        const size_t n = edges.size();
-        // Tarjan's strongly connected components, iteratively.
+    // Successors of a graph's nodes, laid out in one list: those of node v are
+    // to[start[v]] up to to[start[v + 1]].
+    struct Edges {
+        std::vector<uint32_t> start{0};
+        std::vector<uint32_t> to;
+
+        void add(uint32_t target) { to.push_back(target); }
+
+        void endNode() { start.push_back(uint32_t(to.size())); }
+
+        size_t nodes() const { return start.size() - 1; }
+    };
+
+    // Marks the nodes of `edges` that lie on a cycle: Tarjan's strongly connected
+    // components, without recursion, for chains as long as a schema makes them.
+    static std::vector<bool> cyclicNodes(const Edges& edges) {
+        const size_t n = edges.nodes();
         std::vector<uint32_t> index(n, kNoIndex);
         std::vector<uint32_t> low(n, 0);
         std::vector<bool> onStack(n, false);
@@ -271,47 +293,43 @@ class Resolver {
 
         struct Visit {
             uint32_t node;
-            size_t next;
+            uint32_t next;
         };
 
         std::vector<Visit> work;
         uint32_t counter = 0;
         for (uint32_t root = 0; root < n; ++root) {
-            if (index[root] != kNoIndex || edges[root].empty())
+            if (index[root] != kNoIndex || edges.start[root] == edges.start[root + 1])
                 continue;
-            work.push_back({root, 0});
+            work.push_back({root, edges.start[root]});
             index[root] = low[root] = counter++;
             stack.push_back(root);
             onStack[root] = true;
             while (!work.empty()) {
                 Visit& visit = work.back();
                 const uint32_t v = visit.node;
-                if (visit.next < edges[v].size()) {
-                    const uint32_t w = edges[v][visit.next++];
+                if (visit.next < edges.start[v + 1]) {
+                    const uint32_t w = edges.to[visit.next++];
                     if (w == v)
                         cyclic[v] = true;
                     if (index[w] == kNoIndex) {
                         index[w] = low[w] = counter++;
                         stack.push_back(w);
                         onStack[w] = true;
-                        work.push_back({w, 0});
+                        work.push_back({w, edges.start[w]});
                     } else if (onStack[w]) {
                         low[v] = std::min(low[v], index[w]);
                     }
                     continue;
                 }
                 if (low[v] == index[v]) {
-                    size_t size = 0;
                     size_t at = stack.size();
-                    while (true) {
-                        --at;
-                        ++size;
-                        if (stack[at] == v)
-                            break;
+                    while (stack[--at] != v) {
                     }
+                    const bool several = stack.size() - at > 1;
                     for (size_t k = at; k < stack.size(); ++k) {
                         onStack[stack[k]] = false;
-                        if (size > 1)
+                        if (several)
                             cyclic[stack[k]] = true;
                     }
                     stack.resize(at);
@@ -326,32 +344,60 @@ class Resolver {
         return cyclic;
     }
 
+    // Marks the nodes that lie on a cycle of a graph whose nodes have one successor
+    // at most, next(v) (kNoIndex for none): each chain is followed once.
+    template <class Next> static std::vector<bool> cyclicChains(size_t n, Next&& next) {
+        enum : uint8_t { kNew, kOnPath, kDone };
+
+        std::vector<uint8_t> state(n, kNew);
+        std::vector<bool> cyclic(n, false);
+        std::vector<uint32_t> path;
+        for (uint32_t root = 0; root < n; ++root) {
+            uint32_t v = root;
+            while (v != kNoIndex && state[v] == kNew) {
+                state[v] = kOnPath;
+                path.push_back(v);
+                v = next(v);
+            }
+            if (v != kNoIndex && state[v] == kOnPath) {
+                // The path runs into itself: from v on, every node is on the cycle.
+                for (size_t k = path.size(); k-- > 0;) {
+                    cyclic[path[k]] = true;
+                    if (path[k] == v)
+                        break;
+                }
+            }
+            for (uint32_t done : path)
+                state[done] = kDone;
+            path.clear();
+        }
+        return cyclic;
+    }
+
     void findCycles() {
         const SchemaModel& model = model_;
         {
-            std::vector<std::vector<uint32_t>> edges(model.complexTypes.size());
-            for (uint32_t i = 0; i < model.complexTypes.size(); ++i) {
-                const ComplexTypeLinks& links = graph_.complexTypes_[i];
-                if (links.followsBase)
-                    edges[i].push_back(links.base.index);
-            }
-            const std::vector<bool> cyclic = cyclicNodes(edges);
+            const std::vector<bool> cyclic =
+                cyclicChains(model.complexTypes.size(), [&](uint32_t t) {
+                    const ComplexTypeLinks& links = graph_.complexTypes_[t];
+                    return links.followsBase ? links.base.index : kNoIndex;
+                });
             for (uint32_t i = 0; i < cyclic.size(); ++i)
                 graph_.complexTypes_[i].onCycle = cyclic[i];
         }
         {
-            std::vector<std::vector<uint32_t>> edges(model.groups.size());
-            for (uint32_t g = 0; g < model.groups.size(); ++g) {
-                const Range& range = model.groups[g].particles;
-                for (uint32_t k = 0; k < range.count; ++k) {
-                    const uint32_t at = range.first + k;
+            Edges edges;
+            for (const GroupDef& group : model.groups) {
+                for (uint32_t k = 0; k < group.particles.count; ++k) {
+                    const uint32_t at = group.particles.first + k;
                     const Particle::Kind kind = model.particles[at].kind;
-                    const uint32_t target = graph_.particles_[at].target;
+                    const uint32_t target = graph_.particles_[at].target();
                     if ((kind == Particle::Kind::GroupRef ||
                          kind == Particle::Kind::AttributeGroupRef) &&
                         target != kNoIndex)
-                        edges[g].push_back(target);
+                        edges.add(target);
                 }
+                edges.endNode();
             }
             const std::vector<bool> cyclic = cyclicNodes(edges);
             for (uint32_t i = 0; i < cyclic.size(); ++i)
@@ -359,29 +405,27 @@ class Resolver {
         }
         {
             // References whose target is a reference again: only top-level ones can be.
-            std::vector<std::vector<uint32_t>> edges(model.particles.size());
-            for (uint32_t index : model.topLevel) {
-                const Particle::Kind kind = model.particles[index].kind;
-                const uint32_t target = graph_.particles_[index].target;
-                if ((kind == Particle::Kind::ElementRef || kind == Particle::Kind::AttributeRef) &&
-                    target != kNoIndex)
-                    edges[index].push_back(target);
-            }
-            const std::vector<bool> cyclic = cyclicNodes(edges);
+            const std::vector<bool> cyclic = cyclicChains(model.particles.size(), [&](uint32_t p) {
+                const Particle& particle = model.particles[p];
+                const bool reference = particle.kind == Particle::Kind::ElementRef ||
+                                       particle.kind == Particle::Kind::AttributeRef;
+                return particle.global && reference ? graph_.particles_[p].target() : kNoIndex;
+            });
             for (uint32_t i = 0; i < cyclic.size(); ++i)
                 graph_.particles_[i].onCycle = cyclic[i];
         }
         {
-            std::vector<std::vector<uint32_t>> edges(model.simpleTypes.size());
+            Edges edges;
             for (uint32_t i = 0; i < model.simpleTypes.size(); ++i) {
                 const SimpleTypeLinks& links = graph_.simpleTypes_[i];
                 if (links.base.kind == TypeLink::Kind::Simple)
-                    edges[i].push_back(links.base.index);
+                    edges.add(links.base.index);
                 for (uint32_t m = 0; m < links.members.count; ++m) {
                     const TypeLink& member = graph_.memberLinks_[links.members.first + m];
                     if (member.kind == TypeLink::Kind::Simple)
-                        edges[i].push_back(member.index);
+                        edges.add(member.index);
                 }
+                edges.endNode();
             }
             const std::vector<bool> cyclic = cyclicNodes(edges);
             for (uint32_t i = 0; i < cyclic.size(); ++i)
@@ -411,18 +455,15 @@ class Resolver {
                     const ParticleLinks& link = graph_.particles_[at];
                     if (p.kind == Particle::Kind::GroupRef ||
                         p.kind == Particle::Kind::AttributeGroupRef) {
-                        if (link.target != kNoIndex && seen[link.target] != t) {
-                            seen[link.target] = t;
-                            pending.push_back(&model.groups[link.target].particles);
+                        if (link.target() != kNoIndex && seen[link.target()] != t) {
+                            seen[link.target()] = t;
+                            pending.push_back(&model.groups[link.target()].particles);
                         }
                         continue;
                     }
-                    if (!p.isAttribute() || !link.hasIdentity)
-                        continue;
-                    if (p.kind == Particle::Kind::AttributeRef &&
-                        !model.particles[link.target].isAttribute())
-                        continue;
-                    graph_.restatedNames_.push_back(link.identity.key());
+                    QName identity;
+                    if (p.isAttribute() && graph_.identity(at, identity))
+                        graph_.restatedNames_.push_back(identity.key());
                 }
             }
             links.restated.count = uint32_t(graph_.restatedNames_.size()) - links.restated.first;
@@ -439,6 +480,10 @@ class Resolver {
     Tables attributeGroups_;
     NameTable elements_;
     NameTable attributes_;
+    // Definitions written inside what uses them, by their generated names; simple
+    // types carry kSimpleBit.
+    KeyTable generated_;
+    static constexpr uint32_t kSimpleBit = 0x80000000u;
     KeyTable builtins_;
     NameId stringName_ = kEmptyName;
 };
@@ -447,6 +492,40 @@ SchemaGraph::SchemaGraph(const SchemaModel& model,
                          const std::vector<std::u16string_view>& builtinNames)
     : model_(model) {
     Resolver(*this, builtinNames).run();
+}
+
+TypeLink SchemaGraph::topLevelType(uint32_t index) const {
+    if (model_.particles[index].isDeclaration())
+        return particles_[index].type();
+    const uint32_t at = refTypeIndex_.find(index);
+    return at == KeyTable::kNone ? TypeLink() : refTypes_[at];
+}
+
+bool SchemaGraph::identity(uint32_t particle, QName& identity) const {
+    const Particle& p = model_.particles[particle];
+    if (!p.isDeclaration()) {
+        const uint32_t target = particles_[particle].target();
+        if (target == kNoIndex || !model_.particles[target].isDeclaration())
+            return false;
+        particle = target;
+    }
+    const Particle& declaration = model_.particles[particle];
+    identity = declaration.global || declaration.qualified
+                   ? declaration.name
+                   : QName{kEmptyName, declaration.name.local};
+    return true;
+}
+
+Occurs SchemaGraph::occurs(uint32_t particle) const {
+    const Particle& p = model_.particles[particle];
+    Occurs occurs = p.occurs;
+    for (uint32_t c = p.compositor; c != kNoIndex; c = model_.compositors[c].parent) {
+        const Compositor& compositor = model_.compositors[c];
+        const bool branch = compositor.kind == Compositor::Kind::Choice && compositor.branches >= 2;
+        occurs.min = branch ? 0 : saturatingProduct(occurs.min, compositor.occurs.min);
+        occurs.max = saturatingProduct(occurs.max, compositor.occurs.max);
+    }
+    return occurs;
 }
 
 bool SchemaGraph::restates(uint32_t type, const QName& identity) const {

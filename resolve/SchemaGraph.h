@@ -21,25 +21,24 @@ struct TypeLink {
     bool found() const { return kind != Kind::Missing; }
 };
 
-// What a particle says once its names are settled.
+// What a particle says once its names are settled, in one word: every particle of a
+// schema has one.
 struct ParticleLinks {
     // Declarations: their type (an untyped one: "string" as the classic rule seeks
-    // it); a top-level reference that also names a type: that type.
-    TypeLink type;
-    // References: the global declaration (a particle) or the group meant; kNoIndex
-    // when none is found.
-    uint32_t target = kNoIndex;
-    // The name XML Schema knows the declaration by: an unqualified local one has no
-    // namespace. References take their target's.
-    QName identity;
-    bool hasIdentity = false;
-    // Within its definition: it may be absent (minOccurs 0 on it or on a compositor
-    // around it, or one branch of a choice of several), and how often it may occur
-    // (the product of its own and its compositors' counts).
+    // it).
+    TypeLink::Kind typeKind = TypeLink::Kind::Missing;
+    // Within its definition it may be absent: minOccurs 0 on it or on a compositor
+    // around it, or one branch of a choice of several.
     bool optional = false;
-    Occurs occurs;
     // A global reference whose chain of references comes back to itself.
     bool onCycle = false;
+    // Declarations: the type's index; references: the global declaration (a
+    // particle) or the group meant, kNoIndex when none is found.
+    uint32_t index = kNoIndex;
+
+    TypeLink type() const { return {typeKind, index}; }
+
+    uint32_t target() const { return index; }
 };
 
 struct ComplexTypeLinks {
@@ -80,6 +79,20 @@ class SchemaGraph {
 
     const ParticleLinks& particle(uint32_t index) const { return particles_[index]; }
 
+    // The type a top-level particle makes a record of: a declaration's, or the one a
+    // reference also names.
+    TypeLink topLevelType(uint32_t index) const;
+
+    // The name XML Schema knows a declaration by: an unqualified local one has no
+    // namespace; a reference takes its target's. False when it has none (a reference
+    // that finds nothing).
+    bool identity(uint32_t particle, QName& identity) const;
+
+    // How often a particle may occur within its definition: the product of its own
+    // and its compositors' counts, none where a choice of several branches stands
+    // around it.
+    Occurs occurs(uint32_t particle) const;
+
     const ComplexTypeLinks& complexType(uint32_t index) const { return complexTypes_[index]; }
 
     const SimpleTypeLinks& simpleType(uint32_t index) const { return simpleTypes_[index]; }
@@ -104,5 +117,8 @@ class SchemaGraph {
     std::vector<GroupLinks> groups_;
     std::vector<TypeLink> memberLinks_;
     std::vector<uint64_t> restatedNames_;
+    // The types that top-level references also name, by particle.
+    KeyTable refTypeIndex_;
+    std::vector<TypeLink> refTypes_;
     uint32_t builtinString_ = kNoIndex;
 };

@@ -86,7 +86,7 @@ void Frame::acceptParticle(SchemaReader& reader, Particle&& particle) {
         owner->acceptParticle(reader, std::move(particle));
 }
 
-void Frame::acceptDefinition(Frame&, InlineType) {}
+void Frame::acceptDefinition(const Definition&) {}
 
 namespace {
 
@@ -104,22 +104,20 @@ Frame* passThrough(SchemaReader& reader) { return reader.frames().make<PassThrou
 // counting; of enumerations only the longest value's length.
 void readFacet(SchemaReader& reader, xercesc::AttributeList& attrs, Facet facet,
                std::vector<FacetValue>& facets, int32_t& maxEnumLength) {
-    NameId value = kEmptyName;
-    bool hasValue = false;
+    const XMLCh* value = nullptr;
     for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
-        if (XmlName(attrs.getName(i)) == u"value") {
-            value = reader.name(xmlText(attrs.getValue(i)));
-            hasValue = true;
-        }
+        if (XmlName(attrs.getName(i)) == u"value")
+            value = attrs.getValue(i);
     }
     if (facet != Facet::Enumeration) {
         // A facet without a value empties the field: only the last occurrence counts.
-        facets.push_back({facet, value});
+        facets.push_back({facet, reader.name(xmlText(value))});
         return;
     }
-    if (!hasValue)
+    // Of an enumeration only the length counts: its values are never kept.
+    if (!value)
         return;
-    const size_t length = reader.model().text(value).size();
+    const size_t length = xmlText(value).size();
     const int32_t clamped = length > INT32_MAX ? INT32_MAX : static_cast<int32_t>(length);
     if (clamped > maxEnumLength)
         maxEnumLength = clamped;
@@ -148,6 +146,7 @@ Range storeParticles(SchemaModel& model, std::vector<Particle>& content) {
 Reference referenceTo(const Definition& definition) {
     Reference ref;
     ref.name = definition.name;
+    ref.generated = definition.generated;
     return ref;
 }
 
@@ -171,9 +170,7 @@ class ElementFrame final : public Frame {
         component = true;
         particle = Particle();
         typed = false;
-        adopted = nullptr;
         refType = Reference();
-        refInline = InlineType();
         hasRefType = false;
     }
 
@@ -236,25 +233,11 @@ class ElementFrame final : public Frame {
     // A type defined inside a declaration without a "type" attribute becomes its type.
     Frame* child(SchemaReader& reader, TagName tag, xercesc::AttributeList& attrs) override;
 
-    void acceptDefinition(Frame& definition, InlineType inlineType) override {
-        if (&definition != adopted)
-            return;
-        // Frames are reused: a later definition may come in the same one.
-        adopted = nullptr;
-        if (particle.isDeclaration())
-            particle.inlineType = inlineType;
-        else
-            refInline = inlineType;
-    }
-
     // Called with a type definition just started here.
-    void offerType(Frame& definition, const Definition& def) {
+    void offerType(const Definition& def) {
         if (typed)
             return;
         typed = true;
-        // Only a generated name is certain to name this definition and no other; a
-        // given one is looked up as written.
-        adopted = def.generated ? &definition : nullptr;
         if (particle.isDeclaration()) {
             particle.target = referenceTo(def);
         } else {
@@ -276,9 +259,7 @@ class ElementFrame final : public Frame {
 
     Particle particle;
     bool typed = false;
-    Frame* adopted = nullptr;
     Reference refType;
-    InlineType refInline;
     bool hasRefType = false;
 };
 
@@ -335,7 +316,6 @@ class ComplexTypeFrame final : public Frame {
         content.clear();
         facets.clear();
         textMaxEnumLength = 0;
-        contentFrame = nullptr;
     }
 
     void start(SchemaReader& reader, xercesc::AttributeList& attrs) {
@@ -362,13 +342,6 @@ class ComplexTypeFrame final : public Frame {
         content.push_back(std::move(particle));
     }
 
-    void acceptDefinition(Frame& definition, InlineType inlineType) override {
-        if (&definition != contentFrame)
-            return;
-        contentFrame = nullptr;
-        def.contentInline = inlineType;
-    }
-
     bool describable() const override { return true; }
 
     void describe(uint32_t description) override {
@@ -380,16 +353,14 @@ class ComplexTypeFrame final : public Frame {
         SchemaModel& model = reader.model();
         def.particles = storeParticles(model, content);
         def.textFacets = storeFacets(model, facets, textMaxEnumLength);
-        const uint32_t index = uint32_t(model.complexTypes.size());
-        model.complexTypes.push_back(std::move(def));
-        owner->acceptDefinition(*this, {InlineKind::Complex, index});
+        model.complexTypes.push_back(def);
+        owner->acceptDefinition(def);
     }
 
     ComplexTypeDef def;
     std::vector<Particle> content;
     std::vector<FacetValue> facets;
     int32_t textMaxEnumLength = 0;
-    Frame* contentFrame = nullptr;
 };
 
 // A model group or attribute group definition.
@@ -459,14 +430,11 @@ class SimpleTypeFrame final : public Frame {
 
     // A simple type nested in this one becomes its base or a member, by how this one
     // derives at its end; nested in a list it is a type of its own.
-    void acceptDefinition(Frame& definition, InlineType inlineType) override {
-        const Definition& inner = static_cast<SimpleTypeFrame&>(definition).def;
-        if (derivation == Derivation::Restriction && def.base.empty()) {
+    void acceptDefinition(const Definition& inner) override {
+        if (derivation == Derivation::Restriction && def.base.empty())
             def.base = referenceTo(inner);
-            def.inlineBase = inlineType;
-        } else if (derivation == Derivation::Union) {
-            members.push_back({referenceTo(inner), inlineType});
-        }
+        else if (derivation == Derivation::Union)
+            members.push_back(referenceTo(inner));
     }
 
     bool describable() const override { return true; }
@@ -482,16 +450,15 @@ class SimpleTypeFrame final : public Frame {
         def.members.first = uint32_t(model.memberTypes.size());
         def.members.count = uint32_t(members.size());
         model.memberTypes.insert(model.memberTypes.end(), members.begin(), members.end());
-        const uint32_t index = uint32_t(model.simpleTypes.size());
-        model.simpleTypes.push_back(std::move(def));
-        owner->acceptDefinition(*this, {InlineKind::Simple, index});
+        model.simpleTypes.push_back(def);
+        owner->acceptDefinition(def);
     }
 
     enum class Derivation : uint8_t { None, Restriction, List, Union };
 
     SimpleTypeDef def;
     Derivation derivation = Derivation::None;
-    std::vector<MemberType> members;
+    std::vector<Reference> members;
     std::vector<FacetValue> facets;
     int32_t maxEnumLength = 0;
 };
@@ -522,6 +489,7 @@ class DocumentFrame : public Frame {
         if (particle.kind == Particle::Kind::GroupRef ||
             particle.kind == Particle::Kind::AttributeGroupRef)
             return;
+        particle.global = true;
         model.topLevel.push_back(uint32_t(model.particles.size()));
         model.particles.push_back(std::move(particle));
     }
@@ -585,14 +553,14 @@ Frame* ElementFrame::child(SchemaReader& reader, TagName tag, xercesc::Attribute
         ComplexTypeFrame* frame = startComplexType(reader, attrs);
         if (!frame)
             return reader.skip();
-        offerType(*frame, frame->def);
+        offerType(frame->def);
         return frame;
     }
     if (tag.tag == Tag::SimpleType) {
         SimpleTypeFrame* frame = startSimpleType(reader, attrs);
         if (!frame)
             return reader.skip();
-        offerType(*frame, frame->def);
+        offerType(frame->def);
         return frame;
     }
     return nullptr;
@@ -605,7 +573,7 @@ void ElementFrame::finish(SchemaReader& reader) {
     if (topLevel && hasRefType) {
         SchemaModel& model = reader.model();
         if (!model.topLevel.empty() && model.topLevel.back() == model.particles.size() - 1)
-            model.refTypes.push_back({model.topLevel.back(), refType, refInline});
+            model.refTypes.push_back({model.topLevel.back(), refType});
     }
 }
 
@@ -675,9 +643,7 @@ Frame* ComplexTypeFrame::child(SchemaReader& reader, TagName tag, xercesc::Attri
         SimpleTypeFrame* frame = startSimpleType(reader, attrs);
         if (!frame)
             return reader.skip();
-        contentFrame = frame->def.generated ? frame : nullptr;
         def.contentType = referenceTo(frame->def);
-        def.contentInline = InlineType();
         return frame;
     }
     default:
@@ -736,7 +702,7 @@ Frame* SimpleTypeFrame::child(SchemaReader& reader, TagName tag, xercesc::Attrib
                     ++end;
                 if (end > pos) {
                     const std::u16string member(list.substr(pos, end - pos));
-                    members.push_back({reader.typeReference(member.c_str()), InlineType()});
+                    members.push_back(reader.typeReference(member.c_str()));
                 }
                 pos = end;
             }

@@ -65,8 +65,8 @@ class Frame {
     // A declaration or reference ended (or, for references, started) inside this
     // frame's content.
     virtual void acceptParticle(SchemaReader& reader, Particle&& particle);
-    // A definition that this frame made ended; `inline` locates it in the model.
-    virtual void acceptDefinition(Frame& definition, InlineType inlineType);
+    // A definition that this frame made ended.
+    virtual void acceptDefinition(const Definition& definition);
 
     // Documentation of this frame's own annotation, when it takes descriptions.
     virtual bool describable() const { return false; }

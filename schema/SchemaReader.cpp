@@ -188,6 +188,7 @@ bool SchemaReader::read(const ZrWChar* path) {
         queueDocument(std::move(xml));
         readQueue(*parser, importQueue);
     }
+    model_.compact();
     return true;
 }
 

@@ -249,7 +249,7 @@ struct Typing {
         typer = std::make_unique<FieldTyper>(*graph, builtins, depth, log);
     }
 
-    bool lookup(ZrDType& type) { return typer->lookupType(graph->particle(0).type, type, {}); }
+    bool lookup(ZrDType& type) { return typer->lookupType(graph->particle(0).type(), type, {}); }
 
     SchemaModel model;
     BuiltinTypes builtins;

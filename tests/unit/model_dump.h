@@ -27,7 +27,8 @@ class DiagnosticLines : public DiagnosticSink {
         if (d.where.known())
             places +=
                 std::filesystem::path(utf8(model_.documentName(d.where))).filename().string() +
-                ":" + std::to_string(d.where.line) + ":" + std::to_string(d.where.column) + "\n";
+                ":" + std::to_string(d.where.line()) + ":" + std::to_string(d.where.column()) +
+                "\n";
         else
             places += "-\n";
     }
@@ -132,8 +133,7 @@ inline std::string dumpModel(const SchemaModel& model) {
             out += " base=" + reference(model, t.base);
         out += dumpFacets(model, t.facets);
         for (uint32_t i = 0; t.isUnion && i < t.members.count; ++i)
-            out += (i ? "," : " union=") +
-                   reference(model, model.memberTypes[t.members.first + i].ref);
+            out += (i ? "," : " union=") + reference(model, model.memberTypes[t.members.first + i]);
         out += "\n";
     }
     return out;
