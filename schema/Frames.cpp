@@ -471,6 +471,8 @@ class ListFrame final : public Frame {
 
     void reset() {}
 
+    bool passesOver(Tag tag) const override { return tag != Tag::SimpleType; }
+
     Frame* child(SchemaReader& reader, TagName tag, xercesc::AttributeList& attrs) override;
 };
 
@@ -720,9 +722,7 @@ Frame* SimpleTypeFrame::child(SchemaReader& reader, TagName tag, xercesc::Attrib
     }
 }
 
-Frame* ListFrame::child(SchemaReader& reader, TagName tag, xercesc::AttributeList& attrs) {
-    if (tag.tag != Tag::SimpleType)
-        return reader.skip();
+Frame* ListFrame::child(SchemaReader& reader, TagName, xercesc::AttributeList& attrs) {
     SimpleTypeFrame* frame = startSimpleType(reader, attrs);
     return frame ? static_cast<Frame*>(frame) : reader.skip();
 }

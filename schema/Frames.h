@@ -62,6 +62,10 @@ class Frame {
     // Every start tag directly inside this frame's element but an annotation's.
     virtual void noteChild() {}
 
+    // Whether a child element is passed over unread, with all it holds, before
+    // anything (its namespace even) is looked at.
+    virtual bool passesOver(Tag) const { return false; }
+
     // A declaration or reference ended (or, for references, started) inside this
     // frame's content.
     virtual void acceptParticle(SchemaReader& reader, Particle&& particle);

@@ -471,6 +471,12 @@ void SchemaReader::startElement(const XMLCh* name, xercesc::AttributeList& attrs
     const std::u16string* uri =
         tagName.prefixed() ? namespaceOfPrefix(tagName.prefix) : &bindings->defaultNamespace;
     const std::u16string_view ns = uri ? std::u16string_view(*uri) : std::u16string_view();
+    TagName tag = classifyTag(local);
+    Frame* top = stack_.back();
+    if (top->passesOver(tag.tag)) {
+        skipDepth = 1;
+        return;
+    }
     if (first && currentDocument.imported && local != u"schema") {
         ZrWString text;
         wsfmt(text, lgettext(u"Schema: Error: File %s is not a schema document"),
@@ -491,10 +497,8 @@ void SchemaReader::startElement(const XMLCh* name, xercesc::AttributeList& attrs
         notice(std::u16string(text.view()));
     }
 
-    TagName tag = classifyTag(local);
     if (tag.tag == Tag::Facet && facetInfo(tag.facet).digits && !options_.decimalDigits)
         tag.tag = Tag::Other;
-    Frame* top = stack_.back();
     if (tag.tag != Tag::Annotation)
         top->noteChild();
     switch (tag.tag) {

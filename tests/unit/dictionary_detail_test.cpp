@@ -59,8 +59,12 @@ const DetailCase kCases[] = {
           <xs:totalDigits value="4"/></xs:restriction></xs:simpleType>
         <xs:simpleType name="Small"><xs:restriction base="Count">
           <xs:maxInclusive value="99"/></xs:restriction></xs:simpleType>
+        <xs:complexType name="Price"><xs:simpleContent>
+          <xs:restriction base="ActiveCurrencyAndAmount"><xs:totalDigits value="9"/>
+            <xs:fractionDigits value="4"/></xs:restriction></xs:simpleContent></xs:complexType>
         <xs:element name="r"><xs:complexType><xs:sequence>
           <xs:element name="Amt" type="ActiveCurrencyAndAmount"/>
+          <xs:element name="Price" type="Price"/>
           <xs:element name="chained" type="Amount"/>
           <xs:element name="narrow" type="Narrowed"/>
           <xs:element name="scaled" type="Scaled"/>
@@ -69,14 +73,16 @@ const DetailCase kCases[] = {
           <xs:element name="small" type="Small"/>
           <xs:element name="text" type="xs:string"/>
         </xs:sequence></xs:complexType></xs:element>)",
-     "r(0): Amt Record(2) notnull, chained decimal(20) 0/16/2, narrow decimal(20) 0/16/2, "
-     "scaled decimal(20) 0/12/3, either decimal(20) 0/16/3, count int(48) 0/10/0, "
-     "small int(48) 2/2/0, text string(16)\n"
-     "Amt(0): Amt decimal(20) 0/16/2, Ccy string attribute(272)\n",
-     "r(0): Amt Record(2) notnull, chained decimal(20) 0/18/5, narrow decimal(20) 0/10/2, "
-     "scaled decimal(20) 0/12/3, either decimal(20) 0/12/3, count int(48) 4/4/0, "
-     "small int(48) 2/2/0, text string(16)\n"
-     "Amt(0): Amt decimal(20) 0/18/5, Ccy string attribute(272)\n"},
+     "r(0): Amt Record(2) notnull, Price Record(2) notnull, chained decimal(20) 0/16/2, "
+     "narrow decimal(20) 0/16/2, scaled decimal(20) 0/12/3, either decimal(20) 0/16/3, "
+     "count int(48) 0/10/0, small int(48) 2/2/0, text string(16)\n"
+     "Amt(0): Amt decimal(20) 0/16/2, Ccy string attribute(272)\n"
+     "Price(0): Price decimal(20) 0/16/2, Ccy string attribute(272)\n",
+     "r(0): Amt Record(2) notnull, Price Record(2) notnull, chained decimal(20) 0/18/5, "
+     "narrow decimal(20) 0/10/2, scaled decimal(20) 0/12/3, either decimal(20) 0/12/3, "
+     "count int(48) 4/4/0, small int(48) 2/2/0, text string(16)\n"
+     "Amt(0): Amt decimal(20) 0/18/5, Ccy string attribute(272)\n"
+     "Price(0): Price decimal(20) 0/9/4, Ccy string attribute(272)\n"},
 
     // Own minOccurs, nillable, an early "nullable" that still decides, an optional
     // group reference, choices of one and of several branches, optional sequences

@@ -340,7 +340,53 @@ const RecordCase kCases[] = {
      "tiny(0): tiny string(16) 3/0/0, cur string attribute(272)\n"
      "str(0): str string(16) 4/0/0, kind int attribute(304) 0/10/0\n"},
 
-    // Failures: the read fails and the records built so far stay with the browser.
+    // Model groups and attribute groups have names of their own: one of each named X.
+    {"GroupAndAttributeGroupOfOneName",
+     R"(<xs:group name="X"><xs:sequence><xs:element name="child" type="xs:string"/>
+          </xs:sequence></xs:group>
+        <xs:attributeGroup name="X"><xs:attribute name="flag" type="xs:boolean"/>
+        </xs:attributeGroup>
+        <xs:element name="r"><xs:complexType><xs:group ref="X"/><xs:attributeGroup ref="X"/>
+        </xs:complexType></xs:element>)",
+     "r(0): child string(16), flag boolean attribute(273)\n"},
+    // So have global elements and attributes: a reference to the element finds it.
+    {"ElementReferenceFindsNoAttributeOfItsName",
+     R"(<xs:attribute name="title" type="xs:string"/>
+        <xs:element name="title"><xs:complexType><xs:sequence>
+          <xs:element name="text" type="xs:string"/></xs:sequence></xs:complexType></xs:element>
+        <xs:element name="r"><xs:complexType><xs:sequence><xs:element ref="title"/>
+        </xs:sequence><xs:attribute ref="title"/></xs:complexType></xs:element>)",
+     "title(0): text string(16)\n"
+     "r(0): title Record(2) notnull, title string attribute(272)\n"},
+    // A prohibition takes the attribute away however it is written, a reference too,
+    // and gives no field of its own.
+    {"ProhibitedReferenceRemovesTheAttribute",
+     R"(<xs:attribute name="x" type="xs:string"/>
+        <xs:complexType name="B"><xs:attribute ref="x"/><xs:attribute name="y" type="xs:int"/>
+        </xs:complexType>
+        <xs:complexType name="R"><xs:complexContent><xs:restriction base="B">
+          <xs:attribute ref="x" use="prohibited"/></xs:restriction></xs:complexContent>
+        </xs:complexType>
+        <xs:complexType name="Own"><xs:attribute ref="x" use="prohibited"/>
+          <xs:attribute name="z" type="xs:int"/></xs:complexType>
+        <xs:element name="r"><xs:complexType><xs:sequence><xs:element name="a" type="R"/>
+          <xs:element name="b" type="Own"/></xs:sequence></xs:complexType></xs:element>)",
+     "r(0): a Record(2) notnull, b Record(2) notnull\n"
+     "a(0): y int attribute(304) 0/10/0\n"
+     "b(0): z int attribute(304) 0/10/0\n"},
+    // Of what a list holds only its item type is read: nothing else reaches a record
+    // or says anything.
+    {"ListContentOtherThanItsItemTypeIsPassedOver",
+     R"(<xs:element name="r"><xs:complexType><xs:sequence>
+          <xs:element name="codes"><xs:simpleType><xs:list>
+            <xs:element name="stray" type="xs:string"/><f:thing xmlns:f="urn:f"/>
+            <xs:simpleType><xs:restriction base="xs:string"><xs:maxLength value="3"/>
+            </xs:restriction></xs:simpleType>
+          </xs:list></xs:simpleType></xs:element>
+        </xs:sequence></xs:complexType></xs:element>)",
+     "r(0): codes string(16)\n"},
+
+    // Failures: the read fails, and hands on no records.
     {"UnknownFieldType",
      R"(<xs:element name="r"><xs:complexType><xs:sequence>
           <xs:element name="ok" type="xs:int"/>

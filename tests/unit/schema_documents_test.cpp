@@ -129,6 +129,49 @@ const DocumentsCase kCases[] = {
      "r(0): kept string(16), added int(48) 0/10/0\n"
      "s(0): g date(57), more string(16)\n"
      "u(0): kept string(16), added int(48) 0/10/0\n"},
+    // An unqualified local attribute has no namespace: a restriction in another
+    // namespace restates or prohibits its base's attributes by their local names.
+    {"UnqualifiedAttributesAreRestatedAcrossNamespaces",
+     {{"main.xsd", doc(kMainA, R"(<xs:import namespace="urn:b" schemaLocation="b.xsd"/>
+               <xs:complexType name="Code"><xs:simpleContent><xs:restriction base="b:CodeType">
+                 <xs:attribute name="listID" type="xs:token"/>
+                 <xs:attribute name="listName" use="prohibited"/>
+               </xs:restriction></xs:simpleContent></xs:complexType>
+               <xs:element name="r" type="Code"/>)")},
+      {"b.xsd", doc(kB, R"(<xs:complexType name="CodeType"><xs:simpleContent>
+                 <xs:extension base="xs:string"><xs:attribute name="listID" type="xs:string"/>
+                   <xs:attribute name="listName" type="xs:string"/>
+                   <xs:attribute name="listURI" type="xs:anyURI"/>
+                   <xs:attribute name="scheme" form="qualified" type="xs:string"/>
+                 </xs:extension></xs:simpleContent></xs:complexType>)")}},
+     "r(0): r string(16), b:listURI anyURI attribute(287), b:scheme string attribute(272), "
+     "listID token attribute(319)\n"},
+    // A bare reference names the default namespace: here an imported one.
+    {"BareReferencesNameTheDefaultNamespace",
+     {{"main.xsd", doc(R"(targetNamespace="urn:a" xmlns="urn:b" xmlns:a="urn:a")",
+                       R"(<xs:import namespace="urn:b" schemaLocation="b.xsd"/>
+               <xs:element name="r"><xs:complexType><xs:sequence><xs:element ref="party"/>
+                 <xs:group ref="G"/></xs:sequence><xs:attributeGroup ref="A"/>
+               </xs:complexType></xs:element>)")},
+      {"b.xsd", doc(kB, R"(<xs:element name="party"><xs:complexType><xs:sequence>
+                 <xs:element name="id" type="xs:int"/></xs:sequence></xs:complexType></xs:element>
+               <xs:group name="G"><xs:sequence><xs:element name="g" type="xs:date"/>
+               </xs:sequence></xs:group>
+               <xs:attributeGroup name="A"><xs:attribute name="v" type="xs:int"/>
+               </xs:attributeGroup>)")}},
+     "r(0): party Record(2) notnull, g date(57), v int attribute(304) 0/10/0\n"
+     "party(0): id int(48) 0/10/0\n"},
+    // A document without a target namespace of its own names its own components by
+    // bare names, though it declares no default namespace.
+    {"ChameleonIncludeFindsItsOwnComponents",
+     {{"main.xsd", doc(R"(targetNamespace="urn:a" xmlns:a="urn:a")",
+                       R"(<xs:include schemaLocation="types.xsd"/>
+               <xs:element name="r"><xs:complexType><xs:sequence><xs:element ref="a:c"/>
+               </xs:sequence></xs:complexType></xs:element>)")},
+      {"types.xsd", doc("", R"(<xs:simpleType name="Code"><xs:restriction base="xs:string">
+                 <xs:maxLength value="4"/></xs:restriction></xs:simpleType>
+               <xs:element name="c" type="Code"/>)")}},
+     "r(0): c string(16) 4/0/0\n"},
     {"XmlNamespaceIsBuiltIn",
      {{"main.xsd", doc(kMainA, R"(<xs:element name="r"><xs:complexType>
                  <xs:attribute ref="xml:lang"/>
