@@ -16,8 +16,8 @@ MessageLog::MessageLog(bool echoToStderr) : echo_(echoToStderr) {
             std::string line = message.text;
             std::replace_if(
                 line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
-            std::fprintf(stderr, "%s %d: %s\n", ZrGlob::SeverityWord(severity).c_str(), code,
-                         line.c_str());
+            std::fprintf(stderr, "%s%s %d: %s\n", prefix_.c_str(),
+                         ZrGlob::SeverityWord(severity).c_str(), code, line.c_str());
             std::fflush(stderr);
         }
         messages_.push_back(std::move(message));
