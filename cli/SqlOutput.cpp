@@ -3,6 +3,8 @@
 #include "TextOutput.h"
 #include "zrstring.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
@@ -43,33 +45,45 @@ uint32_t fnv1a(std::string_view text) {
     return hash;
 }
 
-std::string folded(std::string_view text) {
-    std::string out(text);
+void fold(std::string& out, std::string_view text) {
+    out.assign(text);
     for (char& c : out)
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
-    return out;
 }
 
-// The name as an identifier's text: well-formed UTF-8 without control characters.
-std::string identifierText(std::string_view name) {
-    std::string out;
+// The name as an identifier's text, into `out`: well-formed UTF-8 without control
+// characters.
+void identifierText(std::string& out, std::string_view name) {
+    // Printable ASCII, as most names of most schemas are, stands for itself.
+    if (!name.empty() &&
+        std::all_of(name.begin(), name.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
+        out.assign(name);
+        return;
+    }
+    out.clear();
     appendValidUtf8(out, name);
     for (char& c : out)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
             c = '_';
     if (out.empty())
         out = "_";
+}
+
+std::string identifierText(std::string_view name) {
+    std::string out;
+    identifierText(out, name);
     return out;
 }
 
 void appendQuoted(std::string& out, std::string_view identifier) {
     out += '"';
-    for (char c : identifier) {
-        if (c == '"')
-            out += '"';
-        out += c;
+    for (size_t quote; (quote = identifier.find('"')) != std::string_view::npos;) {
+        out.append(identifier.substr(0, quote + 1));
+        out += '"';
+        identifier.remove_prefix(quote + 1);
     }
+    out.append(identifier);
     out += '"';
 }
 
@@ -131,16 +145,37 @@ IntegerRange rangeOfUsage(int usage) {
     }
 }
 
-std::string numericType(long precision, long decimals) {
+void appendNumber(std::string& out, long value) {
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, result.ptr);
+}
+
+void appendSized(std::string& out, const char* type, long size) {
+    out += type;
+    out += '(';
+    appendNumber(out, size);
+    out += ')';
+}
+
+void appendNumeric(std::string& out, long precision, long decimals) {
     if (decimals < 0)
         decimals = 0;
     if (precision < decimals)
         precision = decimals;
-    if (precision <= 0 || precision > kLongestNumeric)
-        return "NUMERIC";
-    if (decimals == 0)
-        return "NUMERIC(" + std::to_string(precision) + ")";
-    return "NUMERIC(" + std::to_string(precision) + "," + std::to_string(decimals) + ")";
+    if (precision <= 0 || precision > kLongestNumeric) {
+        out += "NUMERIC";
+        return;
+    }
+    if (decimals == 0) {
+        appendSized(out, "NUMERIC", precision);
+        return;
+    }
+    out += "NUMERIC(";
+    appendNumber(out, precision);
+    out += ',';
+    appendNumber(out, decimals);
+    out += ')';
 }
 
 bool isIntegerUsage(int usage) { return usage >= 44 && usage <= 56; }
@@ -160,16 +195,21 @@ struct Table {
     std::vector<Reference> references;
 };
 
-// Column names of a record, by field position; empty for fields without a column.
-std::vector<std::string> columnNames(const ZrRecord& record, size_t limit) {
-    SqlNameScope scope(limit);
-    std::vector<std::string> names(static_cast<size_t>(record.FieldCount()));
+// Column names of a record, by field position, into `names`; empty for fields
+// without a column. The scope and the names' memory are reused record after record.
+void columnNames(const ZrRecord& record, SqlNameScope& scope, std::string& text,
+                 std::vector<std::string>& names) {
+    scope.clear();
+    names.resize(static_cast<size_t>(record.FieldCount()));
     for (int i = 0; i < record.FieldCount(); ++i) {
         const ZrField* field = record.GetFieldbyPos(i);
-        if (field && !isRecordField(*field))
-            names[size_t(i)] = scope.take(utf8(field->FieldName()));
+        names[size_t(i)].clear();
+        if (!field || isRecordField(*field))
+            continue;
+        text.clear();
+        zrAppendUtf8(text, field->FieldName().view());
+        scope.take(text, names[size_t(i)]);
     }
-    return names;
 }
 
 class TableWriter {
@@ -191,7 +231,7 @@ class TableWriter {
             text_ = "\nALTER TABLE ";
             appendQuoted(text_, tables_[at].name);
             text_ += " ADD ";
-            appendForeignKey(tables_[at].references[reference], names_[at]);
+            appendForeignKey(tables_[at].references[reference], deferredNames_[at]);
             text_ += ";\n";
             out_.write(text_);
         }
@@ -223,14 +263,16 @@ class TableWriter {
             }
             if (!columns)
                 continue;
-            table.name = tableNames.take(utf8(record.name));
+            name_.clear();
+            zrAppendUtf8(name_, record.name.view());
+            table.name = tableNames.take(name_);
             if (!ownKey)
                 continue;
-            const std::vector<std::string> names = columnNames(record, limit_);
+            columnNames(record, columnScope_, name_, names_);
             for (int i = 0; i < record.FieldCount(); ++i) {
                 const ZrField* field = record.GetFieldbyPos(i);
-                if (field && !names[size_t(i)].empty() && field->Key() == ZrField::KeyRole::Own)
-                    table.keyColumns.push_back(names[size_t(i)]);
+                if (field && !names_[size_t(i)].empty() && field->Key() == ZrField::KeyRole::Own)
+                    table.keyColumns.push_back(names_[size_t(i)]);
             }
         }
     }
@@ -344,7 +386,10 @@ class TableWriter {
                 continue;
             text_ += any ? ", " : lead;
             any = true;
-            appendQuoted(text_, identifierText(utf8(field->FieldName())));
+            name_.clear();
+            zrAppendUtf8(name_, field->FieldName().view());
+            identifierText(identifier_, name_);
+            appendQuoted(text_, identifier_);
         }
         if (any)
             text_ += '\n';
@@ -366,7 +411,8 @@ class TableWriter {
         text_ += "CREATE TABLE ";
         appendQuoted(text_, table.name);
         text_ += " (";
-        std::vector<std::string> names = columnNames(record, limit_);
+        columnNames(record, columnScope_, name_, names_);
+        const std::vector<std::string>& names = names_;
         bool first = true;
         for (int i = 0; i < record.FieldCount(); ++i) {
             const ZrField* field = record.GetFieldbyPos(i);
@@ -376,7 +422,7 @@ class TableWriter {
             first = false;
             appendQuoted(text_, names[size_t(i)]);
             text_ += ' ';
-            text_ += types_.columnType(field->DataType());
+            types_.appendColumnType(text_, field->DataType());
             // A key is never null, whatever the field says.
             if (!field->DataType().Nulls() || field->Key() == ZrField::KeyRole::Own)
                 text_ += " NOT NULL";
@@ -417,7 +463,7 @@ class TableWriter {
         text_ += unusable;
         out_.write(text_);
         if (!deferred_.empty() && deferred_.back().first == at)
-            names_[at] = std::move(names);
+            deferredNames_[at] = names;
     }
 
     OutputBuffer& out_;
@@ -432,7 +478,11 @@ class TableWriter {
     // Foreign keys left for after the tables: (table, reference), with the column
     // names of the tables that have one.
     std::vector<std::pair<size_t, size_t>> deferred_;
-    std::unordered_map<size_t, std::vector<std::string>> names_;
+    std::unordered_map<size_t, std::vector<std::string>> deferredNames_;
+    SqlNameScope columnScope_{limit_};
+    std::vector<std::string> names_;
+    std::string name_;
+    std::string identifier_;
     std::string text_;
 };
 
@@ -467,84 +517,113 @@ long SqlTypes::schemaDigits(const ZrDType& type) const {
     return 0;
 }
 
-std::string SqlTypes::integerType(const ZrDType& type, int usage) const {
+void SqlTypes::appendInteger(std::string& out, const ZrDType& type, int usage) const {
     IntegerRange range = rangeOfUsage(usage);
     const IntegerRange digits = rangeOfDigits(schemaDigits(type));
     if (digits.rank < range.rank ||
         (digits.rank == 3 && range.rank == 3 && digits.digits < range.digits))
         range = digits;
     if (range.rank < 3)
-        return rankType(range.rank);
-    if (range.rank == 3)
-        return "NUMERIC(" + std::to_string(range.digits) + ")";
-    return "NUMERIC";
+        out += rankType(range.rank);
+    else if (range.rank == 3)
+        appendSized(out, "NUMERIC", range.digits);
+    else
+        out += "NUMERIC";
 }
 
 std::string SqlNameScope::take(std::string_view name) {
-    std::string base = identifierText(name);
-    if (limit_ > kHashLength && base.size() > limit_) {
+    std::string out;
+    take(name, out);
+    return out;
+}
+
+void SqlNameScope::take(std::string_view name, std::string& out) {
+    identifierText(out, name);
+    if (limit_ > kHashLength && out.size() > limit_) {
         static const char kHex[] = "0123456789abcdef";
-        const uint32_t hash = fnv1a(base);
-        std::string cut(prefix(base, limit_ - kHashLength));
-        cut += '_';
+        const uint32_t hash = fnv1a(out);
+        out.resize(prefix(out, limit_ - kHashLength).size());
+        out += '_';
         for (int shift = 28; shift >= 0; shift -= 4)
-            cut += kHex[(hash >> shift) & 0xF];
-        base = std::move(cut);
+            out += kHex[(hash >> shift) & 0xF];
     }
-    if (claim(base))
-        return base;
+    if (claim(out))
+        return;
+    const std::string base = out;
     for (unsigned long n = 2;; ++n) {
         const std::string suffix = "_" + std::to_string(n);
-        std::string candidate(limit_ > suffix.size() ? prefix(base, limit_ - suffix.size())
-                                                     : std::string_view(base));
-        candidate += suffix;
-        if (claim(candidate))
-            return candidate;
+        out.assign(limit_ > suffix.size() ? prefix(base, limit_ - suffix.size())
+                                          : std::string_view(base));
+        out += suffix;
+        if (claim(out))
+            return;
     }
 }
 
-bool SqlNameScope::claim(const std::string& name) { return taken_.insert(folded(name)).second; }
+void SqlNameScope::clear() {
+    fewCount_ = 0;
+    many_.clear();
+}
+
+bool SqlNameScope::claim(std::string_view name) {
+    fold(folded_, name);
+    if (many_.empty()) {
+        for (size_t i = 0; i < fewCount_; ++i)
+            if (few_[i] == folded_)
+                return false;
+        if (fewCount_ < kFew) {
+            if (few_.size() == fewCount_)
+                few_.emplace_back();
+            few_[fewCount_++].assign(folded_);
+            return true;
+        }
+        for (size_t i = 0; i < fewCount_; ++i)
+            many_.insert(few_[i]);
+    }
+    return many_.insert(folded_).second;
+}
 
 std::string SqlTypes::columnType(const ZrDType& type) const {
+    std::string out;
+    appendColumnType(out, type);
+    return out;
+}
+
+void SqlTypes::appendColumnType(std::string& out, const ZrDType& type) const {
     const std::string_view typeClass = type.TypeClass();
     // Attribute variants carry the usage of their element type plus 256; the usage,
     // not the alias, says which type it is.
     const int usage = type.Usage() & ~256;
     const bool postgres = dialect_ == SqlDialect::PostgreSQL;
     if (typeClass == "Structure")
-        return std::string();
-    if (typeClass == "Boolean")
-        return "BOOLEAN";
-    if (typeClass == "Date")
-        return "DATE";
-    if (typeClass == "Time")
-        return "TIME";
-    if (typeClass == "DateTime") {
-        if (usage == 21)
-            return "TIMESTAMP";
-        if (usage == 22)
-            return postgres ? "INTERVAL" : "TEXT";
+        return;
+    if (typeClass == "Boolean") {
+        out += "BOOLEAN";
+    } else if (typeClass == "Date") {
+        out += "DATE";
+    } else if (typeClass == "Time") {
+        out += "TIME";
+    } else if (typeClass == "DateTime") {
         // The partial dates (gYear, gMonthDay, ...) keep their text.
-        return "TEXT";
-    }
-    if (typeClass == "Decimal")
-        return numericType(type.Precision(), type.DecimalPlaces());
-    if (typeClass == "Number") {
+        out += usage == 21 ? "TIMESTAMP" : usage == 22 && postgres ? "INTERVAL" : "TEXT";
+    } else if (typeClass == "Decimal") {
+        appendNumeric(out, type.Precision(), type.DecimalPlaces());
+    } else if (typeClass == "Number") {
         if (usage == 18)
-            return "REAL";
-        if (usage == 19)
-            return "DOUBLE PRECISION";
-        if (isIntegerUsage(usage))
-            return integerType(type, usage);
-        if (type.DecimalPlaces() > 0)
-            return numericType(type.Precision(), type.DecimalPlaces());
-        return integerType(type, usage);
+            out += "REAL";
+        else if (usage == 19)
+            out += "DOUBLE PRECISION";
+        else if (!isIntegerUsage(usage) && type.DecimalPlaces() > 0)
+            appendNumeric(out, type.Precision(), type.DecimalPlaces());
+        else
+            appendInteger(out, type, usage);
+    } else if (typeClass == "Text" && (usage == 30 || usage == 64 || usage == 65)) {
+        out += postgres ? "BYTEA" : "BLOB";
+    } else if (type.Length() > 0 && type.Length() <= kLongestVarchar) {
+        appendSized(out, "VARCHAR", type.Length());
+    } else {
+        out += "TEXT";
     }
-    if (typeClass == "Text" && (usage == 30 || usage == 64 || usage == 65))
-        return postgres ? "BYTEA" : "BLOB";
-    if (type.Length() > 0 && type.Length() <= kLongestVarchar)
-        return "VARCHAR(" + std::to_string(type.Length()) + ")";
-    return "TEXT";
 }
 
 void printRecordTables(std::ostream& out, const std::vector<const ZrRecord*>& records,

@@ -27,6 +27,7 @@ class SqlTypes {
     // The column type of a field of this data type; empty for the record type,
     // which has no column of its own.
     std::string columnType(const ZrDType& type) const;
+    void appendColumnType(std::string& out, const ZrDType& type) const;
 
     SqlDialect dialect() const { return dialect_; }
 
@@ -37,7 +38,7 @@ class SqlTypes {
     };
 
     long schemaDigits(const ZrDType& type) const;
-    std::string integerType(const ZrDType& type, int usage) const;
+    void appendInteger(std::string& out, const ZrDType& type, int usage) const;
 
     SqlDialect dialect_;
     std::unordered_map<int, Digits> builtin_; // by usage
@@ -56,12 +57,21 @@ class SqlNameScope {
 
     // The name `name` (UTF-8) gets in this scope; taken from then on.
     std::string take(std::string_view name);
+    // The same, into `out`, whose memory is reused.
+    void take(std::string_view name, std::string& out);
+    // Forgets every name taken, keeping the memory for the next scope.
+    void clear();
 
   private:
-    bool claim(const std::string& name);
+    bool claim(std::string_view name);
 
+    // A few names are compared one by one; past that they go in a table.
+    static constexpr size_t kFew = 16;
     size_t limit_;
-    std::unordered_set<std::string> taken_; // folded to lower case
+    std::vector<std::string> few_; // folded to lower case; the first fewCount_ are taken
+    size_t fewCount_ = 0;
+    std::unordered_set<std::string> many_;
+    std::string folded_;
 };
 
 // BEGIN, then a CREATE TABLE per record that has a column, parents before the
