@@ -96,7 +96,8 @@ const TypeCase kTypes[] = {
     {kUnsignedLong, 18, 18, -1, "BIGINT", "BIGINT"},
     {kInteger, -1, -1, -1, "NUMERIC", "NUMERIC"},
     {kInteger, 30, 30, -1, "NUMERIC(30)", "NUMERIC(30)"},
-    {kInteger, 0, 3, -1, "SMALLINT", "SMALLINT"}, // a pattern's digits
+    {kInteger, 0, 3, -1, "SMALLINT", "SMALLINT"},        // a pattern's digits
+    {kInteger, 30, 30, 2, "NUMERIC(30)", "NUMERIC(30)"}, // an integer has no decimals
     {kPositive, -1, -1, -1, "NUMERIC", "NUMERIC"},
     {kPositive, 2, 2, -1, "SMALLINT", "SMALLINT"},
     // An attribute's type that kept its element type's length.
@@ -382,6 +383,52 @@ TEST(SqlTables, BothDatabasesMakeTheKeysTheRecordsHave) {
         const Catalog got = db->catalog(errors);
         EXPECT_EQ(errors, "");
         EXPECT_EQ(describe(got), describe(expected));
+    }
+}
+
+// Names a database could misread or cut: quotes, case, length past PostgreSQL's 63
+// bytes, letters beyond ASCII. Each database must name its tables and columns as
+// the scope's rule does, and say nothing while loading them (PostgreSQL would say
+// it cut a name).
+TEST(SqlTables, NamesReachTheDatabasesAsTheRuleMakesThem) {
+    const std::u16string longName = u"Invoice" + std::u16string(70, u'x');
+    const std::u16string accents = u"r" + std::u16string(40, u'\u00e9');
+    ZrRecordList list;
+    addRecord(list, u"say \"hi\"", {{u"a \"quoted\" field", kString}, {u"\"", kInt}});
+    addRecord(list, u"Order", {{u"id", kInt}, {u"ID", kInt}, {u"Id", kLong}});
+    addRecord(list, u"order", {{longName.c_str(), kString}, {(longName + u"y").c_str(), kString}});
+    addRecord(list, longName.c_str(), {{accents.c_str(), kString}});
+    addRecord(list, (longName + u"y").c_str(), {{u"", kString}});
+    for (auto open : {openSqlite, startPostgres}) {
+        const std::unique_ptr<SqlDatabase> db = open();
+        if (!db->unavailable().empty()) {
+            std::cout << "[ SKIPPED  ] " << db->name() << ": " << db->unavailable() << '\n';
+            continue;
+        }
+        SCOPED_TRACE(db->name());
+        const SqlDialect dialect =
+            db->name() == std::string("SQLite") ? SqlDialect::SQLite : SqlDialect::PostgreSQL;
+        Catalog expected;
+        SqlNameScope tableNames(sqlNameLimit(dialect));
+        for (const ZrRecord* record : all(list)) {
+            SqlNameScope columns(sqlNameLimit(dialect));
+            CatalogTable& table = expected[tableNames.take(zrUtf16ToUtf8(record->name.view()))];
+            for (int i = 0; i < record->FieldCount(); ++i) {
+                const ZrField* field = record->GetFieldbyPos(i);
+                table.columns.push_back({columns.take(zrUtf16ToUtf8(field->FieldName().view())),
+                                         SqlTypes(dialect, nullptr).columnType(field->DataType()),
+                                         true});
+            }
+        }
+        for (const auto& [name, table] : expected)
+            for (const CatalogColumn& column : table.columns)
+                EXPECT_LE(dialect == SqlDialect::SQLite ? 0 : column.name.size(), 63u);
+        const std::string sql = tables(list, dialect);
+        std::string errors;
+        ASSERT_TRUE(db->load(sql, errors)) << errors << "\nfor:\n" << sql;
+        const Catalog got = db->catalog(errors);
+        EXPECT_EQ(errors, "");
+        EXPECT_EQ(describe(got), describe(expected)) << sql;
     }
 }
 

@@ -204,6 +204,8 @@ const DiffCase kDiffs[] = {
      "0 C\nfield-added r d null date/57 C\nrecord-removed s - null null B\n"},
 };
 
+void PrintTo(const DiffCase& c, std::ostream* out) { *out << c.name; }
+
 class Diffs : public ::testing::TestWithParam<DiffCase> {};
 
 TEST_P(Diffs, ClassifiedAsPromised) {
