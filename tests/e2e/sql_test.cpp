@@ -203,10 +203,8 @@ void checkCase(SqlDatabase& db, const Case& c, size_t* columns = nullptr) {
             *columns += table.columns.size();
 }
 
-void skipWithout(const SqlDatabase& db) {
-    if (!db.unavailable().empty())
-        GTEST_SKIP() << db.name() << ": " << db.unavailable();
-}
+// Without the database the test is skipped, saying why.
+std::string why(const SqlDatabase& db) { return std::string(db.name()) + ": " + db.unavailable(); }
 
 void everyCase(SqlDatabase& db) {
     for (const Case& c : cases())
@@ -215,13 +213,15 @@ void everyCase(SqlDatabase& db) {
 
 TEST(SqlTables, EveryCaseLoadsIntoSQLiteAsItsLayoutSays) {
     const std::unique_ptr<SqlDatabase> db = openSqlite();
-    skipWithout(*db);
+    if (!db->unavailable().empty())
+        GTEST_SKIP() << why(*db);
     everyCase(*db);
 }
 
 TEST(SqlTables, EveryCaseLoadsIntoPostgreSQLAsItsLayoutSays) {
     const std::unique_ptr<SqlDatabase> db = startPostgres();
-    skipWithout(*db);
+    if (!db->unavailable().empty())
+        GTEST_SKIP() << why(*db);
     everyCase(*db);
 }
 
@@ -244,13 +244,15 @@ void generatedSet(SqlDatabase& db) {
 
 TEST(SqlTables, AGeneratedSetLoadsIntoSQLiteAsItsLayoutSays) {
     const std::unique_ptr<SqlDatabase> db = openSqlite();
-    skipWithout(*db);
+    if (!db->unavailable().empty())
+        GTEST_SKIP() << why(*db);
     generatedSet(*db);
 }
 
 TEST(SqlTables, AGeneratedSetLoadsIntoPostgreSQLAsItsLayoutSays) {
     const std::unique_ptr<SqlDatabase> db = startPostgres();
-    skipWithout(*db);
+    if (!db->unavailable().empty())
+        GTEST_SKIP() << why(*db);
     generatedSet(*db);
 }
 
