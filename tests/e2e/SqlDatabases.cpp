@@ -76,6 +76,10 @@ class Sqlite : public SqlDatabase {
     const char* name() const override { return "SQLite"; }
 
     bool load(const std::string& sql, std::string& errors) override {
+        if (!unavailable_.empty()) {
+            errors = unavailable_;
+            return false;
+        }
         database_ = (dir_ / ("load-" + std::to_string(++loads_) + ".db")).string();
         const std::string file = database_ + ".sql";
         std::ofstream(file, std::ios::binary) << sql;
@@ -230,6 +234,10 @@ class Postgres : public SqlDatabase {
     const char* name() const override { return "PostgreSQL"; }
 
     bool load(const std::string& sql, std::string& errors) override {
+        if (!unavailable_.empty()) {
+            errors = unavailable_;
+            return false;
+        }
         database_ = "load" + std::to_string(++loads_);
         const RunResult made = psql("postgres", {"-c", "CREATE DATABASE " + database_});
         if (made.exitStatus != 0) {
