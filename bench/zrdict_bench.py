@@ -8,14 +8,16 @@
 Builds zrdict, the plug-in, zrgen and zrfloor (Release, in build-bench/ or
 $ZR_BENCH_BUILD_DIR, as bench/run.sh does) unless --bin-dir names built ones, and
 generates each set into a temporary folder. Then, in rounds whose order is shuffled,
-it runs zrfloor (the reader's parser over the set's documents and nothing else) and
-`zrdict read --format F` for each format, standard output to /dev/null. Per process it
+it runs zrfloor (the reader's parser over the set's documents and nothing else),
+`zrdict read --format F` for each format, and `zrdict diff` of the set with a copy of
+itself (a real schema: with itself), standard output to /dev/null. Per process it
 keeps the fastest CPU time (user + system) and elapsed time over the rounds and the
 highest peak resident memory (the kernel's ru_maxrss), and prints one table and the
 targets:
 
     json / floor <= 2.5            CPU time of the whole processes
-    text <= json, tree <= json     CPU time
+    text, tree, sql <= json        CPU time
+    diff <= 2.2 x json             CPU time: two reads and the comparison
     json peak memory <= 4 x text   the set's schema text, all documents
 
 The exit status is 1 when a process fails (the targets are reported, not enforced).
@@ -30,7 +32,7 @@ import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-FORMATS = ["json", "text", "tree", "dot"]
+FORMATS = ["json", "text", "tree", "dot", "sql"]
 MB = 1024.0 * 1024.0
 
 
@@ -62,9 +64,10 @@ class Run:
 GNU_TIME = "/usr/bin/time"
 
 
-def run_once(command):
+def run_once(command, allowed=(0,)):
     """Runs `command` with stdout to /dev/null; its CPU time, elapsed time and peak
-    resident memory, from the kernel's accounting of the process."""
+    resident memory, from the kernel's accounting of the process. An exit status
+    outside `allowed` is a failure."""
     with open(os.devnull, "wb") as devnull, tempfile.TemporaryFile() as err, \
             tempfile.NamedTemporaryFile(mode="r") as peak:
         spawned = [GNU_TIME, "-q", "-f", "%M", "-o", peak.name] + command
@@ -75,7 +78,7 @@ def run_once(command):
         _, status, usage = os.wait4(pid, 0)
         elapsed = time.perf_counter() - start
         code = os.waitstatus_to_exitcode(status)
-        if code != 0:
+        if code not in allowed:
             err.seek(0)
             raise RuntimeError(f"{' '.join(command)} exited {code}: "
                                f"{err.read().decode(errors='replace')[:2000]}")
@@ -83,8 +86,9 @@ def run_once(command):
     return Run(usage.ru_utime + usage.ru_stime, elapsed, maxrss_kib * 1024)
 
 
-def measure_set(label, main_path, bins, formats, repetitions):
-    """Times the floor and each format on one set; returns a result dict."""
+def measure_set(label, main_path, copy_path, bins, formats, repetitions):
+    """Times the floor, each format and the diff of `main_path` with `copy_path` on
+    one set; returns a result dict."""
     floor = [os.path.join(bins, "zrfloor"), main_path]
     listed = subprocess.run(floor[:1] + ["--list"] + floor[1:], check=True,
                             capture_output=True, text=True).stdout.split("\n")
@@ -93,24 +97,27 @@ def measure_set(label, main_path, bins, formats, repetitions):
     commands = {"floor": floor}
     for fmt in formats:
         commands[fmt] = [os.path.join(bins, "zrdict"), "read", "--format", fmt, main_path]
+    commands["diff"] = [os.path.join(bins, "zrdict"), "diff", main_path, copy_path]
 
     runs = {name: [] for name in commands}
     order = list(commands)
     for _ in range(repetitions):
         random.shuffle(order)
         for name in order:
-            runs[name].append(run_once(commands[name]))
+            # diff exits 1 when the layouts differ; a copy's never do.
+            runs[name].append(run_once(commands[name], (0,) if name != "diff" else (0, 1)))
     best = {name: Run(min(r.cpu for r in rs), min(r.elapsed for r in rs),
                       max(r.maxrss for r in rs)) for name, rs in runs.items()}
     return {"label": label, "documents": len(documents), "text": text_bytes, "best": best}
 
 
 def print_table(results, formats):
-    names = ["floor"] + formats
+    names = ["floor"] + formats + ["diff"]
     print("\nfastest of the rounds; CPU time (user + system) of each whole process "
           "unless marked elapsed; peak = most resident memory")
     head = ["set", "text MB", "docs"] + [f"{n} ms" for n in names] + \
-        ["json/floor", "json/floor elapsed", "text/json", "tree/json"] + \
+        ["json/floor", "json/floor elapsed", "text/json", "tree/json", "sql/json",
+         "diff/json"] + \
         [f"{n} peak MB" for n in ("floor", "json")] + ["json peak/text"]
     print("| " + " | ".join(head) + " |")
     print("|" + "---|" * len(head))
@@ -120,7 +127,8 @@ def print_table(results, formats):
         row += [f"{b[n].cpu * 1e3:.0f}" for n in names]
         row += [f"{b['json'].cpu / b['floor'].cpu:.2f}",
                 f"{b['json'].elapsed / b['floor'].elapsed:.2f}"]
-        row += [f"{b[n].cpu / b['json'].cpu:.2f}" if n in b else "-" for n in ("text", "tree")]
+        row += [f"{b[n].cpu / b['json'].cpu:.2f}" if n in b else "-"
+                for n in ("text", "tree", "sql", "diff")]
         row += [f"{b['floor'].maxrss / MB:.1f}", f"{b['json'].maxrss / MB:.1f}",
                 f"{b['json'].maxrss / r['text']:.2f}"]
         print("| " + " | ".join(row) + " |")
@@ -129,9 +137,10 @@ def print_table(results, formats):
     for r in results:
         b = r["best"]
         checks = [("json/floor <= 2.5", b["json"].cpu / b["floor"].cpu, 2.5)]
-        for fmt in ("text", "tree"):
+        for fmt in ("text", "tree", "sql"):
             if fmt in b:
                 checks.append((f"{fmt}/json <= 1", b[fmt].cpu / b["json"].cpu, 1.0))
+        checks.append(("diff/json <= 2.2", b["diff"].cpu / b["json"].cpu, 2.2))
         checks.append(("json peak/text <= 4", b["json"].maxrss / r["text"], 4.0))
         for name, value, limit in checks:
             print(f"target {name:<22} at {r['label']:<10} {value:6.2f}  "
@@ -167,12 +176,17 @@ def main():
             folder = os.path.join(work, str(size))
             subprocess.run([os.path.join(bins, "zrgen"), str(size), folder], check=True,
                            stdout=subprocess.DEVNULL)
-            results.append(measure_set(f"{size:,}", os.path.join(folder, "main.xsd"), bins,
-                                       formats, args.repetitions))
+            copy = folder + "-copy"
+            shutil.copytree(folder, copy)
+            results.append(measure_set(f"{size:,}", os.path.join(folder, "main.xsd"),
+                                       os.path.join(copy, "main.xsd"), bins, formats,
+                                       args.repetitions))
             shutil.rmtree(folder)
+            shutil.rmtree(copy)
         for schema in args.schema:
-            results.append(measure_set(os.path.basename(schema), os.path.abspath(schema), bins,
-                                       formats, args.repetitions))
+            path = os.path.abspath(schema)
+            results.append(measure_set(os.path.basename(schema), path, path, bins, formats,
+                                       args.repetitions))
     except (RuntimeError, subprocess.CalledProcessError) as e:
         print(f"zrdict_bench: {e}", file=sys.stderr)
         return 1

@@ -2,6 +2,7 @@
 
 #include "MessageLog.h"
 #include "PluginLibrary.h"
+#include "RecordDiff.h"
 #include "RecordOutput.h"
 #include "Render.h"
 #include "zrapi.h"
@@ -87,11 +88,15 @@ void printRecordResult(const Invocation& inv, const MessageLog& log, BATCHERR st
         if (status == BE_OK)
             printRecordGraph(std::cout, records, dict.RecordList());
         return;
+    case OutputFormat::Sql:
+        if (status == BE_OK)
+            printRecordTables(std::cout, records, inv.dialect, dict.TypeDefinitions());
+        return;
     }
 }
 
 // The dictionary's records, or none after a failed read whatever the list holds.
-std::vector<const ZrRecord*> listedRecords(const ZrDictBrowser& dict, BATCHERR status) {
+std::vector<const ZrRecord*> listedRecords(const ZrDictBrowser& dict, BATCHERR status = BE_OK) {
     std::vector<const ZrRecord*> records;
     if (status != BE_OK)
         return records;
@@ -166,6 +171,59 @@ int runTypes(const Invocation& inv, const MessageLog& log, const ZrDictBrowser& 
     return ExitStatus::Success;
 }
 
+std::string sideFailed(const char* side, const std::string& schema, BATCHERR status) {
+    return std::string("reading the ") + side + " schema '" + schema + "' failed (status " +
+           std::to_string(static_cast<int>(status)) + ")";
+}
+
+// Both sides are read with the same options, one after the other, each into a
+// dictionary of its own, and both are read even when the first fails, so that every
+// message of either side is shown.
+int runDiff(const Invocation& inv, MessageLog& log, const PluginLibrary& plugin, ZrSpoke* spoke) {
+    DictionaryHandle oldDict(plugin.newBrowser()(spoke), plugin.deleteBrowser());
+    DictionaryHandle newDict(plugin.newBrowser()(spoke), plugin.deleteBrowser());
+    if (!oldDict || !newDict) {
+        std::cerr << "zrdict: the plug-in made no dictionary (NewBrowser returned null)\n";
+        return ExitStatus::PluginLoad;
+    }
+    int status = ExitStatus::Success;
+    if (!applyOptions(inv, log, *oldDict.get(), status) ||
+        !applyOptions(inv, log, *newDict.get(), status))
+        return status;
+
+    log.echoPrefix("old: ");
+    const BATCHERR oldStatus = oldDict->ReadDictionary(inv.schema.c_str());
+    const size_t firstNewMessage = log.messages().size();
+    log.echoPrefix("new: ");
+    const BATCHERR newStatus = newDict->ReadDictionary(inv.newSchema.c_str());
+    log.echoPrefix("");
+
+    const DiffSide oldSide{inv.schema, static_cast<int>(oldStatus)};
+    const DiffSide newSide{inv.newSchema, static_cast<int>(newStatus)};
+    if (oldStatus != BE_OK || newStatus != BE_OK) {
+        std::string error;
+        if (oldStatus != BE_OK)
+            error = sideFailed("old", inv.schema, oldStatus);
+        if (newStatus != BE_OK)
+            error += (error.empty() ? "" : "; ") + sideFailed("new", inv.newSchema, newStatus);
+        if (inv.format == OutputFormat::Json)
+            printDiffDocument(std::cout, nullptr, oldSide, newSide, log.messages(), firstNewMessage,
+                              error);
+        else
+            std::cerr << "zrdict: " << error << '\n';
+        return ExitStatus::ReadFailed;
+    }
+
+    const LayoutDiff diff =
+        diffLayouts(listedRecords(*oldDict.get()), listedRecords(*newDict.get()));
+    if (inv.format == OutputFormat::Json)
+        printDiffDocument(std::cout, &diff, oldSide, newSide, log.messages(), firstNewMessage,
+                          std::string());
+    else
+        printDiffText(std::cout, diff);
+    return diff.changes.empty() ? ExitStatus::Success : ExitStatus::Differ;
+}
+
 } // namespace
 
 const std::vector<std::string>& spokeNames() {
@@ -196,6 +254,8 @@ int runCommand(const Invocation& inv) {
 
     // The connector outlives the dictionary that may keep a pointer to it.
     std::unique_ptr<ZrSpoke> spoke = makeSpoke(inv.spoke);
+    if (inv.command == "diff")
+        return runDiff(inv, log, plugin, spoke.get());
     DictionaryHandle dict(plugin.newBrowser()(spoke.get()), plugin.deleteBrowser());
     if (!dict) {
         std::cerr << "zrdict: plug-in '" << path

@@ -52,6 +52,38 @@ item (length 0, 2 fields)
   quantity  positiveInteger     56      10          0         0  yes
 )";
 
+constexpr const char* kExampleDiff = R"(record order: 1 breaking, 1 compatible
+  breaking    type changed  id        int (usage 48), precision 10 -> long (usage 47), precision 10
+  compatible  field added   customer  Record (usage 2)
+
+record item: 1 breaking, 2 compatible
+  breaking    length narrowed  sku       no limit -> 20
+  compatible  moved            quantity  position 2 -> 1
+  compatible  field added      price     decimal (usage 20), precision 16, decimals 2
+
+record customer: 1 compatible
+  compatible  record added  2 fields
+
+6 changes (2 breaking, 4 compatible) in 3 records: 0 removed, 1 added, 2 changed; 2 records before, 3 after
+)";
+
+constexpr const char* kExampleSql = R"(-- zrdict: a table per record, for SQLite
+BEGIN;
+
+-- records held, tables of their own: "item"
+CREATE TABLE "order" (
+  "id" INTEGER,
+  "status" TEXT
+);
+
+CREATE TABLE "item" (
+  "sku" TEXT,
+  "quantity" NUMERIC
+);
+
+COMMIT;
+)";
+
 std::string indented(std::string_view text, std::string_view indent) {
     std::string out;
     size_t start = 0;
@@ -93,7 +125,24 @@ std::string readHelpFooter(const std::string& pluginPath) {
            indented(kExampleTables, "  ") +
            "\n--format json prints the same as one document for programs, --format tree how\n"
            "the records nest, --format dot a Graphviz graph of them:\n"
-           "  zrdict read --format dot order.xsd | dot -Tsvg > order.svg\n\n" +
+           "  zrdict read --format dot order.xsd | dot -Tsvg > order.svg\n"
+           "--format sql writes a table per record with simple fields, for PostgreSQL or,\n"
+           "with --dialect sqlite, for SQLite:\n"
+           "  $ zrdict read --format sql --dialect sqlite order.xsd\n" +
+           indented(kExampleSql, "  ") +
+           "  $ zrdict read --format sql --dialect sqlite order.xsd | sqlite3 order.db\n\n" +
+           pluginOptionsHelp(pluginPath);
+}
+
+std::string diffHelpFooter(const std::string& pluginPath) {
+    return exampleSchema() +
+           "order-v2.xsd beside it is a later version: order's id is a long, a customer and\n"
+           "an item's price are added, and an item's sku has a length of 20 and follows its\n"
+           "quantity. Breaking changes come first, then the compatible ones:\n"
+           "  $ zrdict diff order.xsd order-v2.xsd\n" +
+           indented(kExampleDiff, "  ") +
+           "\nThe exit status is 1 when the layouts differ, 0 when they are the same.\n"
+           "--format json prints the changes as one document for programs.\n\n" +
            pluginOptionsHelp(pluginPath);
 }
 

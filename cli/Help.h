@@ -11,6 +11,8 @@ extern const char* const kExampleSchema;
 std::string mainHelpFooter(const std::string& pluginPath);
 // `zrdict read --help`: the example read as tables, then the plug-in's options.
 std::string readHelpFooter(const std::string& pluginPath);
+// `zrdict diff --help`: the example against a later version of it.
+std::string diffHelpFooter(const std::string& pluginPath);
 // The plug-in's options, one a line with its default and description; loads the
 // plug-in (`pluginPath`, or the default one when empty) to ask it. When it cannot be
 // loaded, a line saying so instead.

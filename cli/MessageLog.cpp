@@ -22,8 +22,11 @@ MessageLog::MessageLog(bool echoToStderr) : echo_(echoToStderr) {
             std::string line = message.text;
             std::replace_if(
                 line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
-            if (!message.document.empty())
+            std::fputs(prefix_.c_str(), stderr);
+            if (!message.document.empty() && message.line > 0)
                 std::fprintf(stderr, "%s:%ld: ", message.document.c_str(), message.line);
+            else if (!message.document.empty())
+                std::fprintf(stderr, "%s: ", message.document.c_str());
             std::fprintf(stderr, "%s %d: %s\n", ZrGlob::SeverityWord(entry.severity).c_str(),
                          entry.code, line.c_str());
             std::fflush(stderr);

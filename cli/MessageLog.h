@@ -5,6 +5,7 @@
 #include "zrglob.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 struct LoggedMessage {
@@ -28,8 +29,13 @@ class MessageLog {
 
     const std::vector<LoggedMessage>& messages() const { return messages_; }
 
+    // Put before each message echoed from now on, e.g. "old: " while one side of a
+    // diff is read.
+    void echoPrefix(std::string prefix) { prefix_ = std::move(prefix); }
+
   private:
     bool echo_;
+    std::string prefix_;
     ZrLogSink previous_;
     std::vector<LoggedMessage> messages_;
 };

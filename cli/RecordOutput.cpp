@@ -622,6 +622,8 @@ void printRecordDocument(std::ostream& out, int status, const std::vector<const 
         if (!messages[i].document.empty()) {
             text += ",\n      \"document\": ";
             appendQuoted(text, messages[i].document);
+        }
+        if (!messages[i].document.empty() && messages[i].line > 0) {
             text += ",\n      \"line\": ";
             appendNumber(text, messages[i].line);
             text += ",\n      \"column\": ";

@@ -71,8 +71,9 @@ Json messagesToJson(const std::vector<LoggedMessage>& messages) {
         entry["severity"] = message.severity;
         entry["code"] = message.code;
         entry["text"] = message.text;
-        if (!message.document.empty()) {
+        if (!message.document.empty())
             entry["document"] = message.document;
+        if (!message.document.empty() && message.line > 0) {
             entry["line"] = message.line;
             entry["column"] = message.column;
         }

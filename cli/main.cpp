@@ -11,8 +11,9 @@
 namespace {
 
 constexpr const char* kExitStatusHelp =
-    "Exit status: 0 success, 2 usage error, 3 plug-in not loaded, 5 flattening failed,\n"
-    "19 the read failed (the messages say why).";
+    "Exit status: 0 success (diff: the layouts are the same), 1 diff: the layouts differ,\n"
+    "2 usage error, 3 plug-in not loaded, 5 flattening failed, 19 the read failed (the\n"
+    "messages say why).";
 
 OutputFormat formatNamed(const std::string& name) {
     if (name == "json")
@@ -21,6 +22,8 @@ OutputFormat formatNamed(const std::string& name) {
         return OutputFormat::Tree;
     if (name == "dot")
         return OutputFormat::Dot;
+    if (name == "sql")
+        return OutputFormat::Sql;
     return OutputFormat::Text;
 }
 
@@ -51,13 +54,18 @@ void addFormatOption(CLI::App& app, std::string& format) {
         ->check(CLI::IsMember({"text", "json"}));
 }
 
-// read and flatten print records, which have two more views.
-void addRecordFormatOption(CLI::App& app, std::string& format) {
+// read and flatten print records, which have three more views.
+void addRecordFormatOption(CLI::App& app, std::string& format, std::string& dialect) {
     app.add_option("--format", format,
                    "Output: text, tables for people (default); json, one document for "
-                   "programs; tree, how records nest; dot, a Graphviz graph of the records")
+                   "programs; tree, how records nest; dot, a Graphviz graph of the records; "
+                   "sql, a CREATE TABLE per record")
         ->type_name("FORMAT")
-        ->check(CLI::IsMember({"text", "json", "tree", "dot"}));
+        ->check(CLI::IsMember({"text", "json", "tree", "dot", "sql"}));
+    app.add_option("--dialect", dialect,
+                   "The database --format sql writes for: postgresql (default) or sqlite")
+        ->type_name("DIALECT")
+        ->check(CLI::IsMember({"postgresql", "sqlite"}));
 }
 
 void addOptionOption(CLI::App& app, std::vector<std::string>& options) {
@@ -81,6 +89,7 @@ void addOptionOption(CLI::App& app, std::vector<std::string>& options) {
 int main(int argc, char** argv) {
     Invocation inv;
     std::string format = "text";
+    std::string dialect;
 
     CLI::App app{"Reads XML Schema documents into record dictionaries through the zrbxmls "
                  "plug-in.",
@@ -97,7 +106,7 @@ int main(int argc, char** argv) {
     CLI::App* read = app.add_subcommand("read", "Read SCHEMA and print its records");
     addPluginOption(*read, inv.pluginPath);
     addOptionOption(*read, inv.options);
-    addRecordFormatOption(*read, format);
+    addRecordFormatOption(*read, format, dialect);
     read->footer([&inv] { return readHelpFooter(inv.pluginPath); });
     read->add_option("SCHEMA", inv.schema, "Schema document")->type_name("PATH")->required();
 
@@ -117,7 +126,7 @@ int main(int argc, char** argv) {
         "flatten", "Read SCHEMA, flatten its record RECORD into a new record and print that");
     addPluginOption(*flatten, inv.pluginPath);
     addOptionOption(*flatten, inv.options);
-    addRecordFormatOption(*flatten, format);
+    addRecordFormatOption(*flatten, format, dialect);
     flatten->footer(optionsFooter);
     flatten
         ->add_option("--spoke", inv.spoke,
@@ -128,6 +137,19 @@ int main(int argc, char** argv) {
     flatten->add_option("SCHEMA", inv.schema, "Schema document")->type_name("PATH")->required();
     flatten->add_option("RECORD", inv.record, "Name of the record to flatten")
         ->type_name("NAME")
+        ->required();
+
+    CLI::App* diff = app.add_subcommand(
+        "diff", "Read OLD and NEW with the same options and print what changed in their records");
+    addPluginOption(*diff, inv.pluginPath);
+    addOptionOption(*diff, inv.options);
+    addFormatOption(*diff, format);
+    diff->footer([&inv] { return diffHelpFooter(inv.pluginPath); });
+    diff->add_option("OLD", inv.schema, "Schema document of the old version")
+        ->type_name("PATH")
+        ->required();
+    diff->add_option("NEW", inv.newSchema, "Schema document of the new version")
+        ->type_name("PATH")
         ->required();
 
     try {
@@ -152,7 +174,12 @@ int main(int argc, char** argv) {
     }
 
     inv.format = formatNamed(format);
-    for (CLI::App* command : {read, options, types, flatten})
+    if (!dialect.empty() && inv.format != OutputFormat::Sql)
+        return reportUsageError(inv.format, "--dialect " + dialect +
+                                                " applies to --format sql only (run with --help "
+                                                "for usage)");
+    inv.dialect = dialect == "sqlite" ? SqlDialect::SQLite : SqlDialect::PostgreSQL;
+    for (CLI::App* command : {read, options, types, flatten, diff})
         if (command->parsed())
             inv.command = command->get_name();
     return runCommand(inv);

@@ -231,7 +231,9 @@ void deliver(ZrLogEntry entry) {
     }
     std::string line;
     if (entry.place.known())
-        line = zrUtf16ToUtf8(entry.place.document) + ":" + std::to_string(entry.place.line) + ": ";
+        line = zrUtf16ToUtf8(entry.place.document) +
+               (entry.place.line > 0 ? ":" + std::to_string(entry.place.line) : std::string()) +
+               ": ";
     line += ZrGlob::SeverityWord(entry.severity) + " " + std::to_string(entry.code) + ": " +
             zrUtf16ToUtf8(entry.text) + "\n";
     std::fputs(line.c_str(), stderr);

@@ -38,7 +38,7 @@ class ZRHOST_API ZrGlob {
     static int LogMessage(int severity, int code, const char* format, ...);
     static int LogMessage(int severity, int code, const ZrWChar* format, ...);
     // Logs `text` as it stands, from `place`. On stderr the line starts with
-    // "document:line: " when the place is known.
+    // "document:line: " when the place is known ("document: " without a line).
     static int LogText(const ZrLogPlace& place, int severity, int code, const std::u16string& text);
     // Installs the process-wide sink; an empty function restores stderr. Returns
     // the sink it replaces.

@@ -71,6 +71,34 @@ const Case kCases[] = {
     {"JsonUnknownRecord", {"flatten", "--format", "json", kExample, "noSuchRecord"}, 2},
     {"JsonUnknownFlag", {"read", "--format", "json", "--bogus", kExample}, 2},
     {"JsonMissingSchema", {"read", "--format=json"}, 2},
+    // diff: 0 the same, 1 different, as diff(1) says.
+    {"DiffSame", {"diff", kExample, kExample}, 0, nullptr, "same layouts: "},
+    {"DiffDiffers", {"diff", kExample, kShared}, 1, nullptr, " breaking, "},
+    {"DiffMissingNew", {"diff", kExample}, 2, "NEW"},
+    {"DiffTree", {"diff", "--format", "tree", kExample, kExample}, 2, "tree"},
+    {"DiffUnknownOption", {"diff", "--option", "Nope=1", kExample, kExample}, 2, "Nope"},
+    {"DiffMissingOld",
+     {"diff", kMissing, kExample},
+     19,
+     "old: /nonexistent/missing.xsd: fatal 4: "},
+    {"DiffPluginMissing",
+     {"diff", "--plugin", kNoPlugin, kExample, kExample},
+     3,
+     kNoPlugin.c_str()},
+    {"ReadSql",
+     {"read", "--format", "sql", kExample},
+     0,
+     nullptr,
+     "CREATE TABLE \"purchaseOrder\" ("},
+    {"FlattenSql",
+     {"flatten", "--format=sql", "--dialect", "sqlite", kExample, "item"},
+     0,
+     nullptr,
+     "for SQLite\nBEGIN;\n\nCREATE TABLE \"item\" ("},
+    {"SqlMissingFile", {"read", "--format", "sql", kMissing}, 19, "fatal 4: "},
+    {"UnknownDialect", {"read", "--format", "sql", "--dialect", "oracle", kExample}, 2, "oracle"},
+    {"DialectWithoutSql", {"read", "--dialect", "sqlite", kExample}, 2, "--format sql"},
+    {"SqlOnlyForRecords", {"types", "--format", "sql"}, 2, "sql"},
 };
 
 class Zrdict : public ::testing::TestWithParam<Case> {};
@@ -132,13 +160,33 @@ TEST(Usage, HelpShowsAWorkedExampleAndThePluginsOptions) {
     const RunResult readHelp = runZrdict({"read", "--help"});
     for (const std::string& part :
          {indented(text), "  $ zrdict read order.xsd\n" + indented(tables.out), options,
-          std::string("{text,json,tree,dot}")})
+          std::string("{text,json,tree,dot,sql}")})
         EXPECT_TRUE(contains(readHelp.out, part)) << part << " in\n" << readHelp.out;
 
     const RunResult withoutPlugin = runZrdict({"--help", "--plugin", "/nonexistent/lib.so"});
     EXPECT_TRUE(contains(withoutPlugin.out, "Plug-in options: not listed, cannot load plug-in "
                                             "'/nonexistent/lib.so'"))
         << withoutPlugin.out;
+}
+
+// The worked examples of diff and of the tables are what zrdict prints for the
+// examples they name, and the tables load into SQLite as the help says.
+TEST(Usage, DiffAndSqlHelpShowWhatZrdictPrints) {
+    const RunResult diff = runZrdict({"diff", "order.xsd", "order-v2.xsd"}, ZR_EXAMPLES_DIR);
+    const RunResult diffHelp = runZrdict({"diff", "--help"});
+    EXPECT_EQ(diffHelp.exitStatus, 0);
+    EXPECT_TRUE(
+        contains(diffHelp.out, "  $ zrdict diff order.xsd order-v2.xsd\n" + indented(diff.out)))
+        << diffHelp.out;
+    EXPECT_TRUE(contains(diffHelp.out, "{text,json}")) << diffHelp.out;
+
+    const std::vector<std::string> sql = {"read",      "--format", "sql",
+                                          "--dialect", "sqlite",   "order.xsd"};
+    const RunResult tables = runZrdict(sql, ZR_EXAMPLES_DIR);
+    const RunResult readHelp = runZrdict({"read", "--help"});
+    EXPECT_TRUE(contains(readHelp.out, "  $ zrdict read --format sql --dialect sqlite order.xsd\n" +
+                                           indented(tables.out)))
+        << readHelp.out;
 }
 
 // Options are applied in the order given, by the name as written or all lower case.
