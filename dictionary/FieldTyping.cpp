@@ -206,7 +206,7 @@ bool FacetTexts::narrows() const {
 FieldTyper::FieldTyper(const SchemaGraph& graph, const BuiltinTypes& builtins, BuildDepth& depth,
                        DiagnosticSink& sink)
     : graph_(graph), model_(graph.model()), builtins_(builtins), depth_(depth), sink_(sink),
-      typed_(graph.model().simpleTypes.size()), isTyped_(graph.model().simpleTypes.size(), false),
+      typedIndex_(graph.model().simpleTypes.size(), kNoIndex),
       explained_(graph.model().failedImports.size(), false) {}
 
 void FieldTyper::explainMissing(std::u16string_view ns) {
@@ -225,36 +225,32 @@ void FieldTyper::explainMissing(std::u16string_view ns) {
     }
 }
 
-bool FieldTyper::lookupType(const TypeLink& link, ZrDType& type, SourcePos where) {
+const ZrDType* FieldTyper::typeOf(const TypeLink& link, SourcePos where) {
     switch (link.kind) {
     case TypeLink::Kind::Missing:
-        return false;
+        return nullptr;
     case TypeLink::Kind::Complex:
         sink_.report(Severity::Notice, 0, u"Oops, lookupType asked to lookup a complex type",
                      where);
-        return false;
+        return nullptr;
     case TypeLink::Kind::Builtin:
-        type = *builtins_.byIndex(link.index);
-        return true;
+        return builtins_.byIndex(link.index);
     case TypeLink::Kind::Simple:
         break;
     }
-    if (isTyped_[link.index]) {
-        type = typed_[link.index];
-        return true;
-    }
+    if (typedIndex_[link.index] != kNoIndex)
+        return &typed_[typedIndex_[link.index]];
     ZrDType resolved;
     if (!resolveSimpleType(link.index, resolved)) {
         const SimpleTypeDef& simple = model_.simpleTypes[link.index];
         ZrWString text;
         wsfmt(text, u"Error resolving simple type %s", model_.names.c_str(simple.name.local));
         sink_.report(Severity::Error, 0, std::u16string(text.view()), simple.pos);
-        return false;
+        return nullptr;
     }
-    typed_[link.index] = resolved;
-    isTyped_[link.index] = true;
-    type = resolved;
-    return true;
+    typedIndex_[link.index] = uint32_t(typed_.size());
+    typed_.push_back(std::move(resolved));
+    return &typed_.back();
 }
 
 bool FieldTyper::typeOfDerived(const TypeLink& base, NameId baseNs, const FacetTexts& facets,

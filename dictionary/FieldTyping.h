@@ -6,6 +6,7 @@
 #include "SchemaGraph.h"
 #include "zrdtype.h"
 
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,9 +57,18 @@ class FieldTyper {
                DiagnosticSink& sink);
 
     // The data type a type link comes to as a simple type: a simple type of the schema
-    // or a built-in type. False, reported where there is something to say, for a
-    // complex type or a name found nowhere; `where` is the place that names it.
-    bool lookupType(const TypeLink& link, ZrDType& type, SourcePos where);
+    // or a built-in type, kept as long as the typer. Null, reported where there is
+    // something to say, for a complex type or a name found nowhere; `where` is the
+    // place that names it.
+    const ZrDType* typeOf(const TypeLink& link, SourcePos where);
+
+    bool lookupType(const TypeLink& link, ZrDType& type, SourcePos where) {
+        const ZrDType* found = typeOf(link, where);
+        if (found)
+            type = *found;
+        return found != nullptr;
+    }
+
     // The data type of a simple type that is not one of the schema's: `base` narrowed
     // by `facets`, under the name `name` that messages show.
     bool typeOfDerived(const TypeLink& base, NameId baseNs, const FacetTexts& facets,
@@ -78,9 +88,10 @@ class FieldTyper {
     const BuiltinTypes& builtins_;
     BuildDepth& depth_;
     DiagnosticSink& sink_;
-    // The data type of each simple type of the schema, once typed.
-    std::vector<ZrDType> typed_;
-    std::vector<bool> isTyped_;
+    // The data type of each simple type of the schema once typed, by its number in
+    // typed_ (kNoIndex until then).
+    std::vector<uint32_t> typedIndex_;
+    std::deque<ZrDType> typed_;
     // Simple types on cycles whose base chain is being typed.
     std::vector<uint32_t> typing_;
     // Which failed imports of the model have been explained.

@@ -20,9 +20,6 @@ ZrWString generatedName(int32_t number) {
     return name;
 }
 
-// The key of a type link among the kept field types.
-uint64_t linkKey(const TypeLink& link) { return (uint64_t(link.kind) << 32) | link.index; }
-
 } // namespace
 
 RecordBuilder::RecordBuilder(const SchemaGraph& linked, const BuiltinTypes& types,
@@ -242,13 +239,14 @@ bool RecordBuilder::addTextField(uint32_t type, const ZrWString& recordName, ZrR
     if (!takeBuildStep(record->name.c_str(), def.pos))
         return false;
     ZrWString field = qualifiedName(kEmptyName, recordName.view(), false);
-    const FieldType* kept = fieldType(graph.complexType(type).base, def.pos);
+    const TypeLink& base = graph.complexType(type).base;
+    const ZrDType* kept = fieldType(base, def.pos);
     if (!kept) {
         reportLookupFailure(model.text(def.base.name.local), def.base.name.ns, field, def.pos);
         return false;
     }
     Drawn text;
-    newSimpleField(text, false, kept->type, std::move(field), record, kept->description, Around());
+    newSimpleField(text, false, *kept, std::move(field), record, typeDescription(base), Around());
     return true;
 }
 
@@ -391,15 +389,16 @@ bool RecordBuilder::addSimpleField(const Drawn& declaration, ZrRecord* record,
                                    const Around& around) {
     const Particle& p = model.particles[declaration.particle];
     ZrWString field = qualifiedName(p.name.ns, p.name.local, false);
-    const FieldType* kept = fieldType(graph.particle(declaration.particle).type(), p.pos);
+    const TypeLink type = graph.particle(declaration.particle).type();
+    const ZrDType* kept = fieldType(type, p.pos);
     if (!kept) {
         const bool noType = p.untyped();
         reportLookupFailure(noType ? u"string" : model.text(p.target.name.local),
                             noType ? kEmptyName : p.target.name.ns, field, p.pos);
         return false;
     }
-    newSimpleField(declaration, p.isAttribute(), kept->type, std::move(field), record,
-                   kept->description, around);
+    newSimpleField(declaration, p.isAttribute(), *kept, std::move(field), record,
+                   typeDescription(type), around);
     return true;
 }
 
@@ -441,20 +440,15 @@ void RecordBuilder::describe(ZrField& field, uint32_t description,
         field.Description(typeText);
 }
 
-const RecordBuilder::FieldType* RecordBuilder::fieldType(const TypeLink& link, SourcePos where) {
-    const uint64_t key = linkKey(link);
-    const uint32_t at = fieldTypeIndex.find(key);
-    if (at != KeyTable::kNone)
-        return &fieldTypes[at];
-    ZrDType type;
-    if (!typer.lookupType(link, type, where))
-        return nullptr;
-    Description description;
-    if (options.fieldDescriptions && link.kind == TypeLink::Kind::Simple)
-        description = model.descriptions.get(model.simpleTypes[link.index].description);
-    fieldTypeIndex.insertFirst(key, uint32_t(fieldTypes.size()));
-    fieldTypes.push_back({type, std::move(description)});
-    return &fieldTypes.back();
+const ZrDType* RecordBuilder::fieldType(const TypeLink& link, SourcePos where) {
+    return typer.typeOf(link, where);
+}
+
+const Description& RecordBuilder::typeDescription(const TypeLink& link) const {
+    static const Description none;
+    if (!options.fieldDescriptions || link.kind != TypeLink::Kind::Simple)
+        return none;
+    return model.descriptions.get(model.simpleTypes[link.index].description);
 }
 
 // The namespace is shown as it reads back from the type's name written with its

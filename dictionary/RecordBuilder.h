@@ -81,15 +81,11 @@ class RecordBuilder {
     Drawn drawnThrough(const Drawn& reference, uint32_t target) const;
     bool addSimpleField(const Drawn& declaration, ZrRecord* record, const Around& around);
 
-    // The data type a field typed by `link` comes to, kept: lookups of one link give
-    // one answer for the whole build. Failures are not kept, so each says why.
-    struct FieldType {
-        ZrDType type;
-        // The named simple type's documentation, when documentation is read.
-        Description description;
-    };
-
-    const FieldType* fieldType(const TypeLink& link, SourcePos where);
+    // The data type a field typed by `link` comes to: lookups of one link give one
+    // answer for the whole build. Failures are looked up again, so each says why.
+    const ZrDType* fieldType(const TypeLink& link, SourcePos where);
+    // The documentation of the simple type a field is typed by, when descriptions are read.
+    const Description& typeDescription(const TypeLink& link) const;
     void reportLookupFailure(std::u16string_view local, NameId ns, const ZrWString& field,
                              SourcePos where);
     void reportMissing(const char16_t* format, const Reference& ref, SourcePos where, int code,
@@ -165,9 +161,6 @@ class RecordBuilder {
     std::vector<OpenRecord> openRecords;
     size_t openRecordCount = 0;
 
-    // The data type of each field type met, by its link.
-    KeyTable fieldTypeIndex;
-    std::vector<FieldType> fieldTypes;
     // The prefix of each namespace met, by its name.
     mutable KeyTable prefixIndex;
     mutable std::vector<std::u16string_view> prefixTexts;

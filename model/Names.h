@@ -4,6 +4,8 @@
 // key tables as integers.
 #pragma once
 
+#include "ChunkedList.h"
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -115,17 +117,6 @@ class NamePool {
         }
     }
 
-    // Keeps `text` without sharing it: its number equals no other name's, even one of
-    // the same text, so it may be read but never compared. For names that nothing
-    // looks up, which need not pay for the table.
-    NameId keep(std::u16string_view text) {
-        if (text.empty())
-            return kEmptyName;
-        const NameId id = NameId(entries_.size());
-        entries_.push_back({store(text), uint32_t(text.size())});
-        return id;
-    }
-
     // The id of `text` when the pool holds it, else kEmptyName; adds nothing.
     NameId find(std::u16string_view text) const {
         if (text.empty())
@@ -217,7 +208,7 @@ class NamePool {
 
     static constexpr size_t kChunk = 32768;
 
-    std::vector<Entry> entries_;
+    ChunkedList<Entry> entries_;
     std::vector<Slot> slots_;
     std::vector<std::unique_ptr<char16_t[]>> chunks_;
     char16_t* next_ = nullptr;

@@ -35,14 +35,3 @@ void SchemaModel::clear() {
     failedImports.clear();
     anonCount = 0;
 }
-
-void SchemaModel::compact() {
-    particles.shrink_to_fit();
-    compositors.shrink_to_fit();
-    facetValues.shrink_to_fit();
-    memberTypes.shrink_to_fit();
-    complexTypes.shrink_to_fit();
-    simpleTypes.shrink_to_fit();
-    groups.shrink_to_fit();
-    topLevel.shrink_to_fit();
-}

@@ -5,6 +5,7 @@
 // or what is built from it.
 #pragma once
 
+#include "ChunkedList.h"
 #include "Diagnostics.h"
 #include "Facets.h"
 #include "Names.h"
@@ -249,16 +250,16 @@ struct SchemaModel {
     std::vector<std::u16string> documents;
 
     // Every particle, definitions' contents lying contiguously.
-    std::vector<Particle> particles;
-    std::vector<Compositor> compositors;
-    std::vector<FacetValue> facetValues;
+    ChunkedList<Particle> particles;
+    ChunkedList<Compositor> compositors;
+    ChunkedList<FacetValue> facetValues;
     // Union members, named or written inside the union.
-    std::vector<Reference> memberTypes;
+    ChunkedList<Reference> memberTypes;
 
     // Definitions in the order they ended: where names repeat, the first one counts.
-    std::vector<ComplexTypeDef> complexTypes;
-    std::vector<SimpleTypeDef> simpleTypes;
-    std::vector<GroupDef> groups;
+    ChunkedList<ComplexTypeDef> complexTypes;
+    ChunkedList<SimpleTypeDef> simpleTypes;
+    ChunkedList<GroupDef> groups;
     // Top-level declarations and references, as particles, in the order they ended.
     // The main schema's (the main document and what it includes or redefines) come
     // first; those from mainTopLevelCount on come from imported documents, which add
@@ -292,9 +293,6 @@ struct SchemaModel {
     int32_t anonCount = 0;
 
     void clear();
-
-    // Gives back the room the lists grew into: a finished model keeps what it holds.
-    void compact();
 
     std::u16string_view text(NameId id) const { return names.view(id); }
 

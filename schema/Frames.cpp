@@ -129,15 +129,14 @@ FacetSet storeFacets(SchemaModel& model, const std::vector<FacetValue>& facets,
     FacetSet set;
     set.values.first = uint32_t(model.facetValues.size());
     set.values.count = uint32_t(facets.size());
-    model.facetValues.insert(model.facetValues.end(), facets.begin(), facets.end());
+    model.facetValues.append(facets.begin(), facets.end());
     set.maxEnumLength = maxEnumLength;
     return set;
 }
 
 Range storeParticles(SchemaModel& model, std::vector<Particle>& content) {
     Range range{uint32_t(model.particles.size()), uint32_t(content.size())};
-    model.particles.insert(model.particles.end(), std::make_move_iterator(content.begin()),
-                           std::make_move_iterator(content.end()));
+    model.particles.append(content.begin(), content.end());
     content.clear();
     return range;
 }
@@ -302,7 +301,7 @@ class CompositorFrame final : public Frame {
     }
 
     uint32_t index = kNoIndex;
-    std::vector<Compositor>* compositors = nullptr;
+    ChunkedList<Compositor>* compositors = nullptr;
 };
 
 // A named or anonymous complex type.
@@ -449,7 +448,7 @@ class SimpleTypeFrame final : public Frame {
         def.facets = storeFacets(model, facets, maxEnumLength);
         def.members.first = uint32_t(model.memberTypes.size());
         def.members.count = uint32_t(members.size());
-        model.memberTypes.insert(model.memberTypes.end(), members.begin(), members.end());
+        model.memberTypes.append(members.begin(), members.end());
         model.simpleTypes.push_back(def);
         owner->acceptDefinition(def);
     }

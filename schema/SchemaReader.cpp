@@ -188,7 +188,6 @@ bool SchemaReader::read(const ZrWChar* path) {
         queueDocument(std::move(xml));
         readQueue(*parser, importQueue);
     }
-    model_.compact();
     return true;
 }
 
