@@ -503,6 +503,8 @@ TypeLink SchemaGraph::topLevelType(uint32_t index) const {
 
 bool SchemaGraph::identity(uint32_t particle, QName& identity) const {
     const Particle& p = model_.particles[particle];
+    if (p.kind == Particle::Kind::GroupRef || p.kind == Particle::Kind::AttributeGroupRef)
+        return false;
     if (!p.isDeclaration()) {
         const uint32_t target = particles_[particle].target();
         if (target == kNoIndex || !model_.particles[target].isDeclaration())

@@ -63,6 +63,11 @@ const Case kCases[] = {
     {"TreeMissingFile", {"read", "--format", "tree", kMissing}, 19, "fatal 4: Schema: Fatal: "},
     {"DotMissingFile", {"read", "--format", "dot", kMissing}, 19, "fatal 4: "},
     {"MalformedText", {"read", kMalformed}, 19, "fatal 4: Schema: Fatal: At line "},
+    // Text output puts the place a message concerns in front of it, as compilers do.
+    {"TextMessagesNameTheirPlace",
+     {"read", ZR_TEST_DATA_DIR "/e2e/group-cycle.xsd"},
+     19,
+     "e2e/group-cycle-part.xsd:12: error 0: Circular reference to group Lines"},
     // A program that asks for JSON gets one document on stdout and nothing on
     // stderr, whatever went wrong, as long as the plug-in could be loaded.
     {"JsonReadMissingFile", {"read", "--format", "json", kMissing}, 19},
