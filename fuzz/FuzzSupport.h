@@ -8,11 +8,13 @@
 #include "zrglob.h"
 #include "zrstring.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -97,6 +99,9 @@ struct Message {
     int severity;
     int code;
     std::u16string text;
+    std::u16string document;
+    long line;
+    long column;
 };
 
 // Keeps every message logged while it lives instead of printing it: a fuzzer logs
@@ -105,7 +110,8 @@ class LogKeeper {
   public:
     LogKeeper() {
         previous_ = ZrGlob::SetLogSink([this](const ZrLogEntry& entry) {
-            messages.push_back({entry.severity, entry.code, entry.text});
+            messages.push_back({entry.severity, entry.code, entry.text, entry.place.document,
+                                entry.place.line, entry.place.column});
         });
     }
 
@@ -137,13 +143,19 @@ struct HostDiagnostics : DiagnosticSink {
 
 // Reads the schema at `path` the way a host does and checks what a read promises
 // whatever its input: records and status 0 without a logged error, or no records,
-// status 19 and a logged error that says why.
-inline void readAndCheck(const std::string& path, bool qualifiedRecords,
+// status 19 and a logged error that says why; every place a message names is in a
+// document of the read. `variant` picks the options from its bits (1: qualified
+// record names, 2: every field-detail option), so that a saved input always replays
+// the same way and every pass meets each option.
+inline void readAndCheck(const std::string& path, size_t variant,
                          const std::string& catalogs = "") {
     LogKeeper log;
     ZrXmlSchemaDict dict(nullptr);
-    dict.QualifiedRecords(qualifiedRecords);
-    dict.Options().catalogs = zrUtf8ToUtf16(catalogs);
+    ReadOptions& options = dict.Options();
+    options.qualifiedRecordNames = (variant & 1) != 0;
+    options.decimalDigits = options.occurrenceNulls = options.fieldDescriptions =
+        (variant & 2) != 0;
+    options.catalogs = zrUtf8ToUtf16(catalogs);
     const BATCHERR status = dict.ReadDictionary(path.c_str());
 
     ZRFUZZ_CHECK(status == BE_OK || status == BE_READ_FAILED);
@@ -152,6 +164,20 @@ inline void readAndCheck(const std::string& path, bool qualifiedRecords,
     } else {
         ZRFUZZ_CHECK(dict.RecordList().Count() == 0);
         ZRFUZZ_CHECK(log.loggedError());
+    }
+    // A place in one of the fuzzer's own documents lies within it.
+    const std::string folder = std::filesystem::path(path).parent_path().string() + "/";
+    for (const Message& m : log.messages) {
+        ZRFUZZ_CHECK(m.line >= 0 && m.column >= 0);
+        ZRFUZZ_CHECK(!m.document.empty() || m.line == 0);
+        const std::string document = zrUtf16ToUtf8(m.document);
+        if (document.rfind(folder, 0) != 0 || m.line == 0)
+            continue;
+        std::ifstream in(document, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        const long lines = 1 + long(std::count(text.begin(), text.end(), '\n'));
+        ZRFUZZ_CHECK(m.line <= lines);
     }
 }
 

@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path =
         scratch.write("main.xsd", std::string_view(reinterpret_cast<const char*>(data), size));
 
-    // Both record-naming modes are reachable; the input's length picks one so that
-    // a saved input always replays the same way.
-    zrfuzz::readAndCheck(path, size % 2 == 1);
+    // The input's length picks the options, so that a saved input always replays the
+    // same way.
+    zrfuzz::readAndCheck(path, size);
     return 0;
 }

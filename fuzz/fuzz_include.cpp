@@ -41,6 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     scratch.write("c.xsd", docs[2]);
     const std::string catalog = count == 3 ? scratch.write("catalog.xml", docs[3]) : "";
 
-    zrfuzz::readAndCheck(main, size % 2 == 1, catalog);
+    zrfuzz::readAndCheck(main, size, catalog);
     return 0;
 }
