@@ -304,6 +304,28 @@ class CompositorFrame final : public Frame {
     ChunkedList<Compositor>* compositors = nullptr;
 };
 
+// The opening of a complex or simple type: its name, the "base" early drafts write
+// on the type itself, and its place among the top-level definitions or a generated
+// name.
+void startTypeDefinition(SchemaReader& reader, xercesc::AttributeList& attrs, Definition& def,
+                         Reference& base) {
+    def.pos = reader.here();
+    for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
+        const XmlName attr(attrs.getName(i));
+        const XMLCh* value = attrs.getValue(i);
+        if (attr.startsWith(u"xmlns"))
+            reader.notice(u"xmlns in complextype attrs");
+        else if (attr == u"name")
+            def.name = reader.declaredName(value);
+        else if (attr == u"base")
+            base = reader.typeReference(value);
+    }
+    reader.referToOriginal(base, SchemaReader::DefinitionKind::Type);
+    if (reader.openComponents() == 0)
+        reader.topLevelDefinition(def, SchemaReader::DefinitionKind::Type);
+    reader.nameIfAnonymous(def);
+}
+
 // A named or anonymous complex type.
 class ComplexTypeFrame final : public Frame {
   public:
@@ -318,21 +340,7 @@ class ComplexTypeFrame final : public Frame {
     }
 
     void start(SchemaReader& reader, xercesc::AttributeList& attrs) {
-        def.pos = reader.here();
-        for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
-            const XmlName attr(attrs.getName(i));
-            const XMLCh* value = attrs.getValue(i);
-            if (attr.startsWith(u"xmlns"))
-                reader.notice(u"xmlns in complextype attrs");
-            else if (attr == u"name")
-                def.name = reader.declaredName(value);
-            else if (attr == u"base")
-                def.base = reader.typeReference(value);
-        }
-        reader.referToOriginal(def.base, SchemaReader::DefinitionKind::Type);
-        if (reader.openComponents() == 0)
-            reader.topLevelDefinition(def, SchemaReader::DefinitionKind::Type);
-        reader.nameIfAnonymous(def);
+        startTypeDefinition(reader, attrs, def, def.base);
     }
 
     Frame* child(SchemaReader& reader, TagName tag, xercesc::AttributeList& attrs) override;
@@ -408,21 +416,7 @@ class SimpleTypeFrame final : public Frame {
     }
 
     void start(SchemaReader& reader, xercesc::AttributeList& attrs) {
-        def.pos = reader.here();
-        for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
-            const XmlName attr(attrs.getName(i));
-            const XMLCh* value = attrs.getValue(i);
-            if (attr.startsWith(u"xmlns"))
-                reader.notice(u"xmlns in complextype attrs");
-            else if (attr == u"name")
-                def.name = reader.declaredName(value);
-            else if (attr == u"base")
-                def.base = reader.typeReference(value);
-        }
-        reader.referToOriginal(def.base, SchemaReader::DefinitionKind::Type);
-        if (reader.openComponents() == 0)
-            reader.topLevelDefinition(def, SchemaReader::DefinitionKind::Type);
-        reader.nameIfAnonymous(def);
+        startTypeDefinition(reader, attrs, def, def.base);
     }
 
     Frame* child(SchemaReader& reader, TagName tag, xercesc::AttributeList& attrs) override;
