@@ -405,28 +405,28 @@ std::u16string parserDiagnostic(const XMLCh* format, const SAXParseException& e)
 void SchemaReader::warning(const SAXParseException& e) {
     sink_.report(Severity::Warning, 4,
                  parserDiagnostic(u"Schema: Warning: At line %d, column %d of file %s: %s", e),
-                 {currentDocumentNumber, clampPosition(e.getLineNumber()),
-                  clampPosition(e.getColumnNumber())});
+                 parserPlace(e, false));
 }
 
 void SchemaReader::error(const SAXParseException& e) {
-    const SourcePos where = e.getLineNumber() == 0 && currentDocument.namedAt.known()
-                                ? currentDocument.namedAt
-                                : SourcePos{currentDocumentNumber, clampPosition(e.getLineNumber()),
-                                            clampPosition(e.getColumnNumber())};
     reportError(Severity::Error, 4,
-                parserDiagnostic(u"Schema: Error: At line %d, column %d of file %s: %s", e), where);
+                parserDiagnostic(u"Schema: Error: At line %d, column %d of file %s: %s", e),
+                parserPlace(e, true));
     failed = true;
 }
 
 void SchemaReader::fatalError(const SAXParseException& e) {
-    const SourcePos where = e.getLineNumber() == 0 && currentDocument.namedAt.known()
-                                ? currentDocument.namedAt
-                                : SourcePos{currentDocumentNumber, clampPosition(e.getLineNumber()),
-                                            clampPosition(e.getColumnNumber())};
     reportError(Severity::Fatal, 4,
-                parserDiagnostic(u"Schema: Fatal: At line %d, column %d of file %s: %s", e), where);
+                parserDiagnostic(u"Schema: Fatal: At line %d, column %d of file %s: %s", e),
+                parserPlace(e, true));
     failed = true;
+}
+
+SourcePos SchemaReader::parserPlace(const SAXParseException& e, bool orNamingElement) const {
+    if (orNamingElement && e.getLineNumber() == 0 && currentDocument.namedAt.known())
+        return currentDocument.namedAt;
+    return {currentDocumentNumber, clampPosition(e.getLineNumber()),
+            clampPosition(e.getColumnNumber())};
 }
 
 // Schema documents are read from the locations the reader resolves itself, never

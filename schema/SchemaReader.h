@@ -202,6 +202,9 @@ class SchemaReader : public xercesc::HandlerBase {
 
   private:
     friend class ComponentScope;
+    // Where the parser found a fault; with `orNamingElement`, a document that could
+    // not be read at all points at the element that named it.
+    SourcePos parserPlace(const xercesc::SAXParseException& e, bool orNamingElement) const;
     // The namespace bound to `prefix`, or null when none is.
     const std::u16string* namespaceOfPrefix(std::u16string_view prefix);
     // The pool's number of a namespace's text.
