@@ -8,7 +8,6 @@
 #include "zrglob.h"
 #include "zrstring.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -176,7 +175,12 @@ inline void readAndCheck(const std::string& path, size_t variant,
         std::ifstream in(document, std::ios::binary);
         const std::string text((std::istreambuf_iterator<char>(in)),
                                std::istreambuf_iterator<char>());
-        const long lines = 1 + long(std::count(text.begin(), text.end(), '\n'));
+        // XML ends a line at a line feed, a carriage return, or both together.
+        long lines = 1;
+        for (size_t i = 0; i < text.size(); ++i)
+            if (text[i] == '\n' ||
+                (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
+                ++lines;
         ZRFUZZ_CHECK(m.line <= lines);
     }
 }
