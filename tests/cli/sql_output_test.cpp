@@ -202,14 +202,14 @@ struct FieldSpec {
 ZrRecord* addRecord(ZrRecordList& list, const char16_t* name, std::vector<FieldSpec> fields) {
     ZrRecord* record = list.AddRecord(nullptr, -1);
     record->name = ZrWString(name);
-    for (const FieldSpec& spec : fields) {
+    for (const FieldSpec& given : fields) {
         ZrField* field =
-            record->NewField(makeType(spec.definition ? spec.definition : kRecord), spec.name);
-        field->DataType().Nulls(spec.nulls);
-        if (spec.own)
+            record->NewField(makeType(given.definition ? given.definition : kRecord), given.name);
+        field->DataType().Nulls(given.nulls);
+        if (given.own)
             field->OwnKey();
-        if (spec.parent)
-            field->ParentKey(ZrWString(spec.parent));
+        if (given.parent)
+            field->ParentKey(ZrWString(given.parent));
     }
     return record;
 }
