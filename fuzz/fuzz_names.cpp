@@ -98,7 +98,11 @@ struct NamespaceModel {
         if (prefix == kTargetPrefix)
             return &targetNs;
         auto it = prefixes.find(std::u16string(prefix));
-        return it == prefixes.end() ? nullptr : &it->second;
+        if (it != prefixes.end())
+            return &it->second;
+        // Every document may use "xml" without declaring it.
+        static const std::u16string xml(kXmlNamespace);
+        return prefix == u"xml" ? &xml : nullptr;
     }
 
     std::u16string reverse(std::u16string_view uri, bool useTargetPrefix) const {
@@ -109,7 +113,7 @@ struct NamespaceModel {
         for (const auto& [prefix, bound] : prefixes)
             if (bound == uri)
                 return prefix;
-        return u"";
+        return uri == kXmlNamespace ? u"xml" : u"";
     }
 };
 
