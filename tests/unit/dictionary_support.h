@@ -41,6 +41,7 @@ struct SchemaRead {
     bool ok = false;
     std::string records;  // dumpRecords of the browser's records, failed or not
     std::string messages; // LogCapture::lines()
+    std::string places;   // LogCapture::places()
 };
 
 // Reads `body` wrapped in a schema element (with `schemaAttrs` on it) through a
@@ -55,6 +56,7 @@ inline SchemaRead readInline(const std::string& body, const ReadOptions& options
     result.ok = browser.ReadSchema(wide(path).c_str(), options);
     result.records = dumpRecords(browser.Records());
     result.messages = log.lines();
+    result.places = log.places();
     return result;
 }
 
