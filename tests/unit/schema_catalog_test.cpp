@@ -213,6 +213,13 @@ const CatalogCase kCases[] = {
      "{dir}/c.xml",
      "not loaded\n4 4 Schema: Error: Catalog file {dir}/c.xml is not read: external entity "
      "'secret.xml' is not read\n"},
+    {"LongEntity",
+     {{"c.xml", "<!DOCTYPE catalog [<!ENTITY e \"" + std::string(5000, 'x') +
+                    "\">]>\n<catalog xmlns=\"urn:oasis:names:tc:entity:xmlns:xml:catalog\">"
+                    "<uri name=\"urn:x\" uri=\"&e;\"/></catalog>"}},
+     "{dir}/c.xml",
+     "not loaded\n4 4 Schema: Error: Catalog file {dir}/c.xml is not read: entity 'e' is too "
+     "long\n"},
     {"MissingNextCatalog",
      {{"c.xml", catalog("<nextCatalog catalog=\"sub/next.xml\"/>")}},
      "{dir}/c.xml",
