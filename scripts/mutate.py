@@ -6,6 +6,8 @@ them the test suite catches.
     scripts/mutate.py --replay FILE [--build-dir DIR] [--out FILE]
     scripts/mutate.py --list [--seed N] [--count N]
 
+--under DIR (repeatable) takes faults only from the files below DIR.
+
 Faults: a comparison flipped (== and !=) or loosened (< to <=, > to >=, and back),
 && and || swapped, true and false swapped, an off-by-one (+ 1 or - 1 dropped), and
 a statement replaced by an empty one. Candidate places are every match in the C++
@@ -71,10 +73,11 @@ STATEMENT = re.compile(
     r"(?:\s*\(.*\)|\s*[-+|&*/]?=[^=].*|\+\+|--)\s*;)\s*$")
 
 
-def product_files():
+def product_files(under=()):
     out = subprocess.run(["git", "ls-files", "*.cpp", "*.h"], cwd=ROOT, check=True,
                          capture_output=True, text=True).stdout.split()
-    return sorted(f for f in out if not f.startswith(SKIP_DIRS))
+    return sorted(f for f in out if not f.startswith(SKIP_DIRS)
+                  and (not under or f.startswith(tuple(d.rstrip("/") + "/" for d in under))))
 
 
 def blank_code(lines):
@@ -140,8 +143,8 @@ def sites_in(path):
     return sites
 
 
-def sample(seed):
-    sites = [s for f in product_files() for s in sites_in(f)]
+def sample(seed, under=()):
+    sites = [s for f in product_files(under) for s in sites_in(f)]
     random.Random(seed).shuffle(sites)
     return sites
 
@@ -239,6 +242,8 @@ def main():
     parser.add_argument("--out", help="JSON file for the sample and outcomes")
     parser.add_argument("--replay", help="JSON file of an earlier run to plant again")
     parser.add_argument("--list", action="store_true", help="only list the candidates")
+    parser.add_argument("--under", action="append", default=[], metavar="DIR",
+                        help="take faults only from files below DIR (repeatable)")
     args = parser.parse_args()
 
     if args.replay:
@@ -248,7 +253,7 @@ def main():
         args.seed = previous["seed"]
         wanted = len(candidates)
     else:
-        candidates = sample(args.seed)
+        candidates = sample(args.seed, args.under)
         wanted = args.count
     if args.list:
         for s in candidates[:wanted]:
