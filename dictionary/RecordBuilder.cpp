@@ -16,7 +16,7 @@ ZrWString generatedName(int32_t number) {
     ZrWString name(u"anon");
     for (char c : std::to_string(number))
         name += ZrWChar(c);
-    name += u'\0'; // see isGeneratedName
+    name += u'\0'; // see Definition::name
     return name;
 }
 
@@ -496,8 +496,6 @@ ZrWString RecordBuilder::qualifiedName(NameId ns, std::u16string_view local,
 // path of the records around it, the outermost left out: [item!detail]note. A name
 // already on that path stands alone, which ends the path of a recursive type.
 ZrWString RecordBuilder::recordName(const ZrWString& qualified) const {
-    if (!options.qualifiedRecordNames || recordWorkList.size() <= 1)
-        return qualified;
     ZrWString name(u"[");
     for (size_t i = 1; i < recordWorkList.size(); ++i) {
         const ZrWString& entry = recordWorkList[i];

@@ -98,6 +98,8 @@ class RecordBuilder {
                         const Around& around);
     ZrWString qualifiedName(NameId ns, NameId local, bool useTargetPrefix) const;
     ZrWString qualifiedName(NameId ns, std::u16string_view local, bool useTargetPrefix) const;
+    // The path name of a record nested two or more records deep, with qualified
+    // record names.
     ZrWString recordName(const ZrWString& qualified) const;
     std::u16string_view prefixOf(NameId ns, bool useTargetPrefix) const;
     bool isOpen(Open kind, uint32_t index) const;

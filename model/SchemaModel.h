@@ -160,7 +160,9 @@ struct Range {
 
 // What every named definition has.
 struct Definition {
-    // The given name, or the generated one (see isGeneratedName).
+    // The given name, or the generated one. Generated names end in a NUL, which no
+    // name in an XML document can hold, so no name a schema gives can equal one; as C
+    // text, the way messages print it, the name reads "anonN".
     QName name;
     bool generated = false;
     // Redefined elsewhere: found only by references to the original.
@@ -207,13 +209,6 @@ struct SimpleTypeDef : Definition {
 // the lookup asks for.
 inline bool isAnonName(std::u16string_view name) {
     return name.size() >= 4 && name.substr(0, 4) == u"anon";
-}
-
-// Names generated for definitions without one end in a NUL, which no name in an XML
-// document can hold, so no name a schema gives can equal one; as C text, the way
-// messages print it, the name reads "anonN".
-inline bool isGeneratedName(std::u16string_view name) {
-    return !name.empty() && name.back() == u'\0';
 }
 
 // Stands for the target namespace in names written back as text, even when the

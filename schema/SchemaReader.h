@@ -161,7 +161,7 @@ class SchemaReader : public xercesc::HandlerBase {
     // Interns facet values and other texts.
     NameId name(std::u16string_view text) { return model_.names.intern(text); }
 
-    // Gives a definition without a name the next generated one (see isGeneratedName).
+    // Gives a definition without a name the next generated one (see Definition::name).
     void nameIfAnonymous(Definition& definition);
 
     // The kinds of definition a redefinition may replace, each with names of its own.

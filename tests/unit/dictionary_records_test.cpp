@@ -477,6 +477,25 @@ TEST(RecordBuilding, NestingDepthIsBounded) {
     }
 }
 
+// A record shared by name is built once however many records come before and after
+// it: its index grows several times over this read.
+TEST(RecordBuilding, ASharedRecordIsBuiltOnceAmongMany) {
+    std::string body = R"(<xs:complexType name="S"><xs:sequence><xs:element name="v" type="xs:int"/>
+                          </xs:sequence></xs:complexType>)";
+    for (int i = 0; i < 300; ++i)
+        body += "<xs:element name=\"t" + std::to_string(i) +
+                "\"><xs:complexType><xs:sequence><xs:element name=\"shared\" type=\"S\"/>"
+                "</xs:sequence></xs:complexType></xs:element>";
+    const SchemaRead read = readInline(body);
+    ASSERT_TRUE(read.ok) << read.messages;
+    EXPECT_EQ(std::count(read.records.begin(), read.records.end(), '\n'), 301);
+    size_t shared = 0;
+    for (size_t at = read.records.find("\nshared("); at != std::string::npos;
+         at = read.records.find("\nshared(", at + 1))
+        ++shared;
+    EXPECT_EQ(shared, 1u) << read.records.substr(0, 400);
+}
+
 // Groups that each use the next one twice would expand to 2^25 fields, and
 // qualified record names over types shared along every path to 2^25 records: the
 // read stops at its step ceiling instead. Without qualified names the second schema
