@@ -202,6 +202,17 @@ const DetailCase kCases[] = {
      "blankFirst int(48) 0/10/0 \"Second\", global int(48) 0/10/0 \"Global\", "
      "a int attribute(304) 0/10/0 \"An attribute\"\n"
      "party(0): name string(16) \"The name\"\n"},
+
+    // Documentation belongs to the declaration or type it opens: one written after
+    // content (out of order) describes neither it nor what that content declared.
+    {"DocumentationAfterContentDescribesNothing", kDescriptions,
+     R"(<xs:element name="r"><xs:complexType><xs:sequence>
+          <xs:element name="late"><xs:complexType><xs:sequence>
+            <xs:element name="x" type="xs:int"/></xs:sequence></xs:complexType>
+            <xs:annotation><xs:documentation>Late</xs:documentation></xs:annotation>
+          </xs:element></xs:sequence></xs:complexType></xs:element>)",
+     "r(0): late Record(2) notnull\nlate(0): x int(48) 0/10/0\n",
+     "r(0): late Record(2) notnull\nlate(0): x int(48) 0/10/0\n"},
 };
 
 class FieldDetail : public ::testing::TestWithParam<DetailCase> {};
