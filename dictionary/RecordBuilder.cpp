@@ -41,7 +41,7 @@ bool RecordBuilder::build() {
         openRecordCount = 0;
         if (type.kind != TypeLink::Kind::Complex || model.particles[index].untyped())
             continue;
-        if (!buildRecord(drawnAs(index), type.index))
+        if (!buildRecord(drawnAs(index), type))
             return false;
     }
     return true;
@@ -79,7 +79,7 @@ RecordBuilder::Drawn RecordBuilder::drawnThrough(const Drawn& reference, uint32_
     return drawn;
 }
 
-ZrRecord* RecordBuilder::buildRecord(const Drawn& declaration, uint32_t type) {
+ZrRecord* RecordBuilder::buildRecord(const Drawn& declaration, TypeLink recordOf) {
     const Particle& p = model.particles[declaration.particle];
     ZrWString qualified = qualifiedName(p.name.ns, p.name.local, false);
     const bool deepEnough = depth.enter(qualified.c_str(), p.pos);
@@ -93,9 +93,23 @@ ZrRecord* RecordBuilder::buildRecord(const Drawn& declaration, uint32_t type) {
     const bool pathNamed = options.qualifiedRecordNames && recordWorkList.size() > 1;
     ZrWString pathName = pathNamed ? recordName(qualified) : ZrWString();
     const ZrWString& name = pathNamed ? pathName : qualified;
-    if (ZrRecord* existing = recordsByName.find(name.view())) {
-        depth.leave();
-        return existing;
+    const uint64_t typeKey = recordType(recordOf);
+    uint64_t takenBy = 0;
+    ZrWString distinct;
+    if (ZrRecord* existing = recordsByName.find(name.view(), &takenBy)) {
+        // Of one type, one record: a recursive type, a type used in many places.
+        if (takenBy == typeKey) {
+            depth.leave();
+            return existing;
+        }
+        // A name another type has taken: the record of this type has a name of its
+        // own, the same one wherever this name and type meet again.
+        const auto found = renamed.find({std::u16string(name.view()), typeKey});
+        if (found != renamed.end()) {
+            depth.leave();
+            return found->second;
+        }
+        distinct = distinctName(name, recordOf);
     }
 
     ZrRecord* record = records.AddRecord(nullptr, -1);
@@ -104,8 +118,14 @@ ZrRecord* RecordBuilder::buildRecord(const Drawn& declaration, uint32_t type) {
         depth.leave();
         return nullptr;
     }
-    record->name = name;
-    recordsByName.insert(record);
+    if (distinct.length() != 0) {
+        renamed.emplace(std::make_pair(std::u16string(name.view()), typeKey), record);
+        record->name = std::move(distinct);
+    } else {
+        record->name = name;
+    }
+    recordsByName.insert(record, typeKey);
+    const uint32_t type = recordOf.index;
     recordWorkList.push_back(std::move(qualified));
     if (openRecordCount == openRecords.size())
         openRecords.emplace_back();
@@ -369,7 +389,7 @@ bool RecordBuilder::addDeclaration(const Drawn& declaration, ZrRecord* record,
     if (type.kind != TypeLink::Kind::Complex || p.untyped())
         return addSimpleField(declaration, record, around);
 
-    const ZrRecord* nested = buildRecord(declaration, type.index);
+    const ZrRecord* nested = buildRecord(declaration, type);
     if (!nested)
         return false;
     // A record met again (a recursive type, or a name shared under unqualified
@@ -512,7 +532,48 @@ ZrWString RecordBuilder::recordName(const ZrWString& qualified) const {
     return name;
 }
 
-ZrRecord* RecordBuilder::RecordIndex::find(std::u16string_view name) const {
+// A record of a name another type's record has taken is named after its own type as
+// well: the taken name, "~" and the type's name, or, for a type written inside its
+// declaration, the name of the record holding that declaration; "~2", "~3", ... after
+// that when even that is taken. No name a schema gives holds "~", so only another
+// name made here can take one made here.
+ZrWString RecordBuilder::distinctName(const ZrWString& taken, TypeLink type) const {
+    ZrWString suffix = typeName(type);
+    if (suffix.length() == 0 && !recordWorkList.empty())
+        suffix = recordWorkList.back();
+    ZrWString base(taken);
+    if (suffix.length() != 0) {
+        base += u'~';
+        base += suffix;
+        if (!recordsByName.find(base.view()))
+            return base;
+    }
+    for (unsigned long n = 2;; ++n) {
+        ZrWString numbered(base);
+        numbered += u'~';
+        for (char c : std::to_string(n))
+            numbered += ZrWChar(c);
+        if (!recordsByName.find(numbered.view()))
+            return numbered;
+    }
+}
+
+// The name a type is given, as a field's type would be written; empty for a type
+// without one of its own.
+ZrWString RecordBuilder::typeName(TypeLink type) const {
+    const Definition* def = nullptr;
+    if (type.kind == TypeLink::Kind::Complex)
+        def = &model.complexTypes[type.index];
+    else if (type.kind == TypeLink::Kind::Simple)
+        def = &model.simpleTypes[type.index];
+    else if (type.kind == TypeLink::Kind::Builtin)
+        return ZrWString(zrUtf8ToUtf16(builtins.byIndex(type.index)->Alias()));
+    if (!def || def->generated)
+        return ZrWString();
+    return qualifiedName(def->name.ns, def->name.local, false);
+}
+
+ZrRecord* RecordBuilder::RecordIndex::find(std::u16string_view name, uint64_t* type) const {
     if (slots_.empty())
         return nullptr;
     const uint64_t hash = zrTextHash(name);
@@ -521,12 +582,15 @@ ZrRecord* RecordBuilder::RecordIndex::find(std::u16string_view name) const {
         const Slot& slot = slots_[i];
         if (!slot.record)
             return nullptr;
-        if (slot.hash == hash && zrSameText(slot.record->name.view(), name))
+        if (slot.hash == hash && zrSameText(slot.record->name.view(), name)) {
+            if (type)
+                *type = slot.type;
             return slot.record;
+        }
     }
 }
 
-void RecordBuilder::RecordIndex::insert(ZrRecord* record) {
+void RecordBuilder::RecordIndex::insert(ZrRecord* record, uint64_t type) {
     if ((count_ + 1) * 4 > slots_.size() * 3) {
         std::vector<Slot> old(slots_.empty() ? 64 : slots_.size() * 2);
         old.swap(slots_);
@@ -544,7 +608,7 @@ void RecordBuilder::RecordIndex::insert(ZrRecord* record) {
     size_t i = size_t(hash) & mask;
     while (slots_[i].record)
         i = (i + 1) & mask;
-    slots_[i] = {hash, record};
+    slots_[i] = {hash, record, type};
     ++count_;
 }
 

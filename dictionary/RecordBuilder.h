@@ -11,8 +11,10 @@
 #include "zrapi.h"
 #include "zrstring.h"
 
+#include <map>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class RecordBuilder {
@@ -66,7 +68,9 @@ class RecordBuilder {
         uint32_t index;
     };
 
-    ZrRecord* buildRecord(const Drawn& declaration, uint32_t type);
+    ZrRecord* buildRecord(const Drawn& declaration, TypeLink type);
+    ZrWString distinctName(const ZrWString& taken, TypeLink type) const;
+    ZrWString typeName(TypeLink type) const;
     bool addDerivedContent(uint32_t type, const ZrWString& recordName, ZrRecord* record,
                            const Restriction* restrictions);
     bool addSimpleContentField(uint32_t type, const ZrWString& recordName, ZrRecord* record,
@@ -125,16 +129,23 @@ class RecordBuilder {
     std::vector<OpenItem> open_;
     size_t openFloor_ = 0;
 
-    // Records built so far, by name: open addressing over the records' own names.
+    // What a record is made of, as one number: the complex type whose content it
+    // holds (or the simple type of its one value field), kind and index together.
+    static uint64_t recordType(TypeLink type) { return uint64_t(type.kind) << 32 | type.index; }
+
+    // Records built so far, by name, with the type each was built of: open
+    // addressing over the records' own names.
     class RecordIndex {
       public:
-        ZrRecord* find(std::u16string_view name) const;
-        void insert(ZrRecord* record);
+        // The record of that name, or null; `type` gets its type when one is found.
+        ZrRecord* find(std::u16string_view name, uint64_t* type = nullptr) const;
+        void insert(ZrRecord* record, uint64_t type);
 
       private:
         struct Slot {
             uint64_t hash = 0;
             ZrRecord* record = nullptr;
+            uint64_t type = 0;
         };
 
         std::vector<Slot> slots_;
@@ -142,6 +153,10 @@ class RecordBuilder {
     };
 
     RecordIndex recordsByName;
+    // Records of a type other than that of the record whose name they were asked
+    // for, by that name and their type: they were given a distinct name, which the
+    // next declaration asking for the same pair is given again.
+    std::map<std::pair<std::u16string, uint64_t>, ZrRecord*> renamed;
 
     // addEntry and buildRecord calls so far, and their ceiling: group references
     // that fan out, and qualified record names over types shared along many paths,
