@@ -44,6 +44,21 @@ bool RecordBuilder::build() {
         if (!buildRecord(drawnAs(index), type))
             return false;
     }
+    // Records of a name another type took first are built after all the others, so
+    // that what they draw in takes no name from a record of today's walk.
+    for (size_t i = 0; i < deferred.size(); ++i) {
+        Deferred later = std::move(deferred[i]);
+        recordWorkList = std::move(later.path);
+        openRecordCount = 0;
+        const Particle& p = model.particles[later.declaration.particle];
+        ZrWString qualified = qualifiedName(p.name.ns, p.name.local, false);
+        bool built = depth.enter(qualified.c_str(), p.pos);
+        if (built)
+            built = fillRecord(later.record, std::move(qualified), later.type);
+        depth.leave();
+        if (!built)
+            return false;
+    }
     return true;
 }
 
@@ -121,10 +136,21 @@ ZrRecord* RecordBuilder::buildRecord(const Drawn& declaration, TypeLink recordOf
     if (distinct.length() != 0) {
         renamed.emplace(std::make_pair(std::u16string(name.view()), typeKey), record);
         record->name = std::move(distinct);
-    } else {
-        record->name = name;
+        recordsByName.insert(record, typeKey);
+        deferred.push_back({record, declaration, recordOf, recordWorkList});
+        depth.leave();
+        return record;
     }
+    record->name = name;
     recordsByName.insert(record, typeKey);
+    const bool built = fillRecord(record, std::move(qualified), recordOf);
+    depth.leave();
+    return built ? record : nullptr;
+}
+
+// The fields of a record just named, with `qualified`, the name of its declaration,
+// on the path of records under construction meanwhile.
+bool RecordBuilder::fillRecord(ZrRecord* record, ZrWString qualified, TypeLink recordOf) {
     const uint32_t type = recordOf.index;
     recordWorkList.push_back(std::move(qualified));
     if (openRecordCount == openRecords.size())
@@ -147,8 +173,7 @@ ZrRecord* RecordBuilder::buildRecord(const Drawn& declaration, TypeLink recordOf
     // A failed record stays in the list with the fields added so far; the read fails.
     --openRecordCount;
     recordWorkList.pop_back();
-    depth.leave();
-    return built ? record : nullptr;
+    return built;
 }
 
 // Fields are added only to the innermost record under construction; any other record
@@ -534,9 +559,9 @@ ZrWString RecordBuilder::recordName(const ZrWString& qualified) const {
 
 // A record of a name another type's record has taken is named after its own type as
 // well: the taken name, "~" and the type's name, or, for a type written inside its
-// declaration, the name of the record holding that declaration; "~2", "~3", ... after
-// that when even that is taken. No name a schema gives holds "~", so only another
-// name made here can take one made here.
+// declaration, the name of the element whose record holds that declaration; "~2",
+// "~3", ... after that when even that is taken. No name a schema gives holds "~", so
+// only another name made here can take one made here.
 ZrWString RecordBuilder::distinctName(const ZrWString& taken, TypeLink type) const {
     ZrWString suffix = typeName(type);
     if (suffix.length() == 0 && !recordWorkList.empty())

@@ -69,6 +69,7 @@ class RecordBuilder {
     };
 
     ZrRecord* buildRecord(const Drawn& declaration, TypeLink type);
+    bool fillRecord(ZrRecord* record, ZrWString qualified, TypeLink type);
     ZrWString distinctName(const ZrWString& taken, TypeLink type) const;
     ZrWString typeName(TypeLink type) const;
     bool addDerivedContent(uint32_t type, const ZrWString& recordName, ZrRecord* record,
@@ -157,6 +158,17 @@ class RecordBuilder {
     // for, by that name and their type: they were given a distinct name, which the
     // next declaration asking for the same pair is given again.
     std::map<std::pair<std::u16string, uint64_t>, ZrRecord*> renamed;
+
+    // Records so named, still empty, with what they are to be built of and the path
+    // of records under construction where they were met.
+    struct Deferred {
+        ZrRecord* record;
+        Drawn declaration;
+        TypeLink type;
+        std::vector<ZrWString> path;
+    };
+
+    std::vector<Deferred> deferred;
 
     // addEntry and buildRecord calls so far, and their ceiling: group references
     // that fan out, and qualified record names over types shared along many paths,

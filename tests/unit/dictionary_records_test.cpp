@@ -267,6 +267,31 @@ const RecordCase kCases[] = {
      "B(0): Id~B~2 Record(2) notnull\n"
      "Id~B~2(0): d int(48) 0/10/0\n"
      "Id~C(0): c int(48) 0/10/0\n"},
+    // Records so named are built after all the others: what they hold takes no name
+    // from a record that had it before, here the Othr of p3.
+    {"RecordsOfATakenNameComeLast",
+     R"(<xs:complexType name="A"><xs:sequence><xs:element name="a" type="xs:int"/>
+          </xs:sequence></xs:complexType>
+        <xs:complexType name="B"><xs:sequence><xs:element name="Othr">
+          <xs:complexType><xs:sequence><xs:element name="x" type="xs:int"/></xs:sequence>
+          </xs:complexType></xs:element></xs:sequence></xs:complexType>
+        <xs:element name="r"><xs:complexType><xs:sequence>
+          <xs:element name="p1"><xs:complexType><xs:sequence>
+            <xs:element name="Id" type="A"/></xs:sequence></xs:complexType></xs:element>
+          <xs:element name="p2"><xs:complexType><xs:sequence>
+            <xs:element name="Id" type="B"/></xs:sequence></xs:complexType></xs:element>
+          <xs:element name="p3"><xs:complexType><xs:sequence><xs:element name="Othr">
+            <xs:complexType><xs:sequence><xs:element name="y" type="xs:int"/></xs:sequence>
+            </xs:complexType></xs:element></xs:sequence></xs:complexType></xs:element>
+        </xs:sequence></xs:complexType></xs:element>)",
+     "r(0): p1 Record(2) notnull, p2 Record(2) notnull, p3 Record(2) notnull\n"
+     "p1(0): Id Record(2) notnull\n"
+     "Id(0): a int(48) 0/10/0\n"
+     "p2(0): Id~B Record(2) notnull\n"
+     "Id~B(0): Othr~Id Record(2) notnull\n"
+     "p3(0): Othr Record(2) notnull\n"
+     "Othr(0): y int(48) 0/10/0\n"
+     "Othr~Id(0): x int(48) 0/10/0\n"},
     // Two types that hold each other under one name: each gets one record, and the
     // recursion ends where a name and type meet again.
     {"OneNameOfTwoTypesHoldingEachOther",
