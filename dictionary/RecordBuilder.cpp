@@ -2,6 +2,7 @@
 
 #include "zrglob.h"
 
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -12,12 +13,40 @@ namespace {
 constexpr long kBuildStepFloor = 1000000;
 constexpr long kBuildStepsPerComponent = 64;
 
+// The built-in type of keys: "long", 64 bits.
+constexpr short kKeyUsage = 47;
+
 ZrWString generatedName(int32_t number) {
     ZrWString name(u"anon");
     for (char c : std::to_string(number))
         name += ZrWChar(c);
     name += u'\0'; // see isGeneratedName
     return name;
+}
+
+// The host's count of an occurrence, which has its own word for no limit.
+long hostOccurs(uint32_t count) {
+    return count == Occurs::kUnbounded ? ZrField::kUnbounded : long(count);
+}
+
+// Adds `occurs` to the occurrence of the last record field of `record` named `name`;
+// false when there is none.
+bool addOccurrence(ZrRecord& record, const ZrWString& name, const Occurs& occurs) {
+    for (int i = record.FieldCount(); i-- > 0;) {
+        ZrField* field = record.GetFieldbyPos(i);
+        if (field->FieldName() != name ||
+            std::strcmp(field->DataType().TypeClass(), "Structure") != 0)
+            continue;
+        auto sum = [](long a, uint32_t b) {
+            if (a == ZrField::kUnbounded || b == Occurs::kUnbounded)
+                return ZrField::kUnbounded;
+            const uint64_t total = uint64_t(a) + b;
+            return total >= Occurs::kUnbounded ? long(Occurs::kUnbounded - 1) : long(total);
+        };
+        field->Occurs(sum(field->MinOccurs(), occurs.min), sum(field->MaxOccurs(), occurs.max));
+        return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -41,8 +70,11 @@ bool RecordBuilder::build() {
         openRecordCount = 0;
         if (type.kind != TypeLink::Kind::Complex || model.particles[index].untyped())
             continue;
-        if (!buildRecord(drawnAs(index), type))
+        ZrRecord* record = buildRecord(drawnAs(index), type);
+        if (!record)
             return false;
+        if (options.recordKeys)
+            topLevelRecords.insert(record);
     }
     // Records of a name another type took first are built after all the others, so
     // that what they draw in takes no name from a record of today's walk.
@@ -54,12 +86,76 @@ bool RecordBuilder::build() {
         ZrWString qualified = qualifiedName(p.name.ns, p.name.local, false);
         bool built = depth.enter(qualified.c_str(), p.pos);
         if (built)
-            built = fillRecord(later.record, std::move(qualified), later.type);
+            built = fillRecord(later.record, later.declaration, std::move(qualified), later.type);
         depth.leave();
         if (!built)
             return false;
     }
+    if (options.recordKeys)
+        addKeys();
     return true;
+}
+
+// Keys go in once every record and every record holding each are known: a record
+// built early may be drawn in by another much later. Each record's own key comes
+// first, then a reference to the key of each record holding it, in list order; a
+// row of a record several records hold (or that is a top-level record as well)
+// belongs to one of them, so its references may be null.
+void RecordBuilder::addKeys() {
+    const ZrDType* keyType = builtins.TypeByUsage(kKeyUsage);
+    std::unordered_map<const ZrRecord*, int> position;
+    position.reserve(size_t(records.Count()));
+    for (int r = 0; r < records.Count(); ++r)
+        position.emplace(records[r], r);
+    std::vector<std::vector<int>> holders(size_t(records.Count()));
+    for (int r = 0; r < records.Count(); ++r) {
+        const ZrRecord* record = records[r];
+        for (int f = 0; f < record->FieldCount(); ++f) {
+            const ZrField* field = record->GetFieldbyPos(f);
+            if (std::strcmp(field->DataType().TypeClass(), "Structure") != 0)
+                continue;
+            const ZrRecord* nested = recordsByName.find(field->FieldName().view());
+            const auto at = nested ? position.find(nested) : position.end();
+            if (at == position.end())
+                continue;
+            std::vector<int>& list = holders[size_t(at->second)];
+            if (list.empty() || list.back() != r)
+                list.push_back(r);
+        }
+    }
+    for (int r = 0; r < records.Count(); ++r) {
+        ZrRecord* record = records[r];
+        const std::vector<int>& list = holders[size_t(r)];
+        const bool shared = list.size() + (topLevelRecords.count(record) ? 1 : 0) > 1;
+        ZrField* own = record->InsertField(0, *keyType, keyName(*record, record->name));
+        own->DataType().Nulls(false);
+        own->OwnKey();
+        for (size_t k = 0; k < list.size(); ++k) {
+            const ZrRecord* holder = records[list[k]];
+            ZrField* parent =
+                record->InsertField(int(k) + 1, *keyType, keyName(*record, holder->name));
+            parent->DataType().Nulls(shared);
+            parent->ParentKey(holder->name);
+        }
+    }
+}
+
+// The key of a record is named after the record, "_Id" appended; in another record
+// that refers to it too. A name the record has already (its own field of that name,
+// or another key) takes "_2", "_3", ..., the first one free.
+ZrWString RecordBuilder::keyName(const ZrRecord& record, const ZrWString& keyed) {
+    ZrWString base(keyed);
+    base += u"_Id";
+    if (!record.GetFieldbyName(base))
+        return base;
+    for (unsigned long n = 2;; ++n) {
+        ZrWString numbered(base);
+        numbered += u'_';
+        for (char c : std::to_string(n))
+            numbered += ZrWChar(c);
+        if (!record.GetFieldbyName(numbered))
+            return numbered;
+    }
 }
 
 RecordBuilder::Drawn RecordBuilder::drawnAs(uint32_t particle) const {
@@ -143,14 +239,16 @@ ZrRecord* RecordBuilder::buildRecord(const Drawn& declaration, TypeLink recordOf
     }
     record->name = name;
     recordsByName.insert(record, typeKey);
-    const bool built = fillRecord(record, std::move(qualified), recordOf);
+    const bool built = fillRecord(record, declaration, std::move(qualified), recordOf);
     depth.leave();
     return built ? record : nullptr;
 }
 
 // The fields of a record just named, with `qualified`, the name of its declaration,
-// on the path of records under construction meanwhile.
-bool RecordBuilder::fillRecord(ZrRecord* record, ZrWString qualified, TypeLink recordOf) {
+// on the path of records under construction meanwhile: a complex type's content, or
+// the one value of a repeated simple element.
+bool RecordBuilder::fillRecord(ZrRecord* record, const Drawn& declaration, ZrWString qualified,
+                               TypeLink recordOf) {
     const uint32_t type = recordOf.index;
     recordWorkList.push_back(std::move(qualified));
     if (openRecordCount == openRecords.size())
@@ -159,17 +257,22 @@ bool RecordBuilder::fillRecord(ZrRecord* record, ZrWString qualified, TypeLink r
     openRecord.record = record;
     openRecord.fieldNames.clear();
 
-    // What the records around are drawing in may recur inside this one: records end
-    // that recursion themselves.
-    const size_t outerFloor = openFloor_;
-    openFloor_ = open_.size();
-    open_.push_back({Open::ComplexType, type});
-    bool built = addDerivedContent(type, record->name, record, nullptr);
-    const Range& content = model.complexTypes[type].particles;
-    for (uint32_t i = 0; built && i < content.count; ++i)
-        built = addEntry(content.first + i, record, Around());
-    open_.pop_back();
-    openFloor_ = outerFloor;
+    bool built;
+    if (recordOf.kind == TypeLink::Kind::Complex) {
+        // What the records around are drawing in may recur inside this one: records
+        // end that recursion themselves.
+        const size_t outerFloor = openFloor_;
+        openFloor_ = open_.size();
+        open_.push_back({Open::ComplexType, type});
+        built = addDerivedContent(type, record->name, record, nullptr);
+        const Range& content = model.complexTypes[type].particles;
+        for (uint32_t i = 0; built && i < content.count; ++i)
+            built = addEntry(content.first + i, record, Around());
+        open_.pop_back();
+        openFloor_ = outerFloor;
+    } else {
+        built = addValueField(declaration, recordOf, record);
+    }
     // A failed record stays in the list with the fields added so far; the read fails.
     --openRecordCount;
     recordWorkList.pop_back();
@@ -237,7 +340,7 @@ bool RecordBuilder::addDerivedContent(uint32_t type, const ZrWString& recordName
         added = addDerivedContent(base, recordName, record, inner);
         const Range& content = baseDef.particles;
         for (uint32_t i = 0; added && i < content.count; ++i)
-            added = addEntry(content.first + i, record, Around{inner, false});
+            added = addEntry(content.first + i, record, Around{inner, false, Occurs()});
         open_.pop_back();
     }
     depth.leave();
@@ -357,7 +460,9 @@ bool RecordBuilder::addReference(const Drawn& reference, ZrRecord* record, const
     bool added = depth.enter(model.names.c_str(shown.name.local), ref.pos);
     if (added) {
         open_.push_back({Open::Particle, target});
-        added = addDrawn(drawnThrough(reference, target), record, around);
+        Around inner = around;
+        inner.occurs = placeOccurs(reference.particle).times(around.occurs);
+        added = addDrawn(drawnThrough(reference, target), record, inner);
         open_.pop_back();
     }
     depth.leave();
@@ -382,7 +487,8 @@ bool RecordBuilder::addGroup(uint32_t reference, ZrRecord* record, const Around&
     if (added) {
         open_.push_back({Open::Group, group});
         const Around inner{around.restrictions,
-                           around.optional || graph.particle(reference).optional};
+                           around.optional || graph.particle(reference).optional,
+                           placeOccurs(reference).times(around.occurs)};
         const Range& content = model.groups[group].particles;
         for (uint32_t i = 0; added && i < content.count; ++i)
             added = addEntry(content.first + i, record, inner);
@@ -411,23 +517,75 @@ bool RecordBuilder::addDeclaration(const Drawn& declaration, ZrRecord* record,
         }
     }
     const TypeLink type = links.type();
-    if (type.kind != TypeLink::Kind::Complex || p.untyped())
-        return addSimpleField(declaration, record, around);
+    if (type.kind != TypeLink::Kind::Complex || p.untyped()) {
+        // A value that may come more than once has nowhere to go but rows of a record
+        // of its own.
+        if (!options.repeatedRecords || p.isAttribute() ||
+            placeOccurs(declaration.particle).times(around.occurs).max <= 1)
+            return addSimpleField(declaration, record, around);
+        Drawn value = declaration;
+        value.optional = declaration.optional || around.optional;
+        const ZrRecord* nested = buildRecord(value, type);
+        if (!nested)
+            return false;
+        addRecordField(declaration, *nested, record, around, typeDescription(type));
+        return true;
+    }
 
     const ZrRecord* nested = buildRecord(declaration, type);
     if (!nested)
         return false;
-    // A record met again (a recursive type, or a name shared under unqualified
-    // record names) gets one field in its parent, not one per occurrence.
-    if (!recordHasField(record, nested->name)) {
-        ZrField* field = record->NewField(builtins.recordType(), nested->name);
-        if (options.occurrenceNulls)
-            field->DataType().Nulls(fieldNulls(declaration, p.isAttribute(), around));
-        describe(*field, declaration.description,
-                 model.descriptions.get(model.complexTypes[type.index].description));
-        noteField(record, field->FieldName());
-    }
+    addRecordField(declaration, *nested, record, around,
+                   model.descriptions.get(model.complexTypes[type.index].description));
     return true;
+}
+
+// A record met again (a recursive type, or a name shared under unqualified record
+// names) gets one field in its parent, not one per occurrence: with repeated records,
+// one that may occur as often as all of them together.
+void RecordBuilder::addRecordField(const Drawn& declaration, const ZrRecord& nested,
+                                   ZrRecord* record, const Around& around,
+                                   const Description& typeText) {
+    const Particle& p = model.particles[declaration.particle];
+    const Occurs occurs =
+        options.repeatedRecords ? placeOccurs(declaration.particle).times(around.occurs) : Occurs();
+    // A simple field of the name is no record field: with repeated records, where
+    // values of one name may be fields and records both, the record gets its own.
+    if (recordHasField(record, nested.name) &&
+        (!options.repeatedRecords || addOccurrence(*record, nested.name, occurs)))
+        return;
+    ZrField* field = record->NewField(builtins.recordType(), nested.name);
+    if (options.occurrenceNulls)
+        field->DataType().Nulls(fieldNulls(declaration, p.isAttribute(), around));
+    describe(*field, declaration.description, typeText);
+    if (options.repeatedRecords)
+        field->Occurs(long(occurs.min), hostOccurs(occurs.max));
+    noteField(record, field->FieldName());
+}
+
+// The value of a repeated simple element, in its own record: the field the element
+// would have had, named after the record as the text of simple content is.
+bool RecordBuilder::addValueField(const Drawn& declaration, TypeLink type, ZrRecord* record) {
+    const Particle& p = model.particles[declaration.particle];
+    if (!takeBuildStep(record->name.c_str(), p.pos))
+        return false;
+    ZrWString field = qualifiedName(kEmptyName, record->name.view(), false);
+    const ZrDType* kept = fieldType(type, p.pos);
+    if (!kept) {
+        const bool noType = p.untyped();
+        reportLookupFailure(noType ? u"string" : model.text(p.target.name.local),
+                            noType ? kEmptyName : p.target.name.ns, field, p.pos);
+        return false;
+    }
+    newSimpleField(declaration, false, *kept, std::move(field), record, typeDescription(type),
+                   Around());
+    return true;
+}
+
+// How often a particle may occur where it is written: a global declaration or
+// reference stands in for its references, whose places say.
+Occurs RecordBuilder::placeOccurs(uint32_t particle) const {
+    return model.particles[particle].global ? Occurs() : graph.occurs(particle);
 }
 
 bool RecordBuilder::addSimpleField(const Drawn& declaration, ZrRecord* record,

@@ -14,6 +14,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -56,6 +57,9 @@ class RecordBuilder {
         // An optional group reference: what it holds may be absent however its own
         // occurrence reads.
         bool optional = false;
+        // How often the group and element references around may occur, together:
+        // the content they draw in occurs that many times as often as it says.
+        Occurs occurs;
     };
 
     // What the walk has open: the record's type, the bases, groups and references
@@ -69,7 +73,13 @@ class RecordBuilder {
     };
 
     ZrRecord* buildRecord(const Drawn& declaration, TypeLink type);
-    bool fillRecord(ZrRecord* record, ZrWString qualified, TypeLink type);
+    bool fillRecord(ZrRecord* record, const Drawn& declaration, ZrWString qualified, TypeLink type);
+    bool addValueField(const Drawn& declaration, TypeLink type, ZrRecord* record);
+    void addRecordField(const Drawn& declaration, const ZrRecord& nested, ZrRecord* record,
+                        const Around& around, const Description& typeText);
+    Occurs placeOccurs(uint32_t particle) const;
+    void addKeys();
+    static ZrWString keyName(const ZrRecord& record, const ZrWString& keyed);
     ZrWString distinctName(const ZrWString& taken, TypeLink type) const;
     ZrWString typeName(TypeLink type) const;
     bool addDerivedContent(uint32_t type, const ZrWString& recordName, ZrRecord* record,
@@ -159,8 +169,9 @@ class RecordBuilder {
     // next declaration asking for the same pair is given again.
     std::map<std::pair<std::u16string, uint64_t>, ZrRecord*> renamed;
 
-    // Records so named, still empty, with what they are to be built of and the path
-    // of records under construction where they were met.
+    // Records so named, still empty, with what they are to be built of (a value
+    // field's declaration carrying the optional group around it) and the path of
+    // records under construction where they were met.
     struct Deferred {
         ZrRecord* record;
         Drawn declaration;
@@ -169,6 +180,9 @@ class RecordBuilder {
     };
 
     std::vector<Deferred> deferred;
+    // The records of top-level declarations, when keys are asked for: their rows may
+    // stand alone.
+    std::unordered_set<const ZrRecord*> topLevelRecords;
 
     // addEntry and buildRecord calls so far, and their ceiling: group references
     // that fan out, and qualified record names over types shared along many paths,
