@@ -86,11 +86,12 @@ bool RecordBuilder::build() {
         ZrWString qualified = qualifiedName(p.name.ns, p.name.local, false);
         bool built = depth.enter(qualified.c_str(), p.pos);
         if (built)
-            built = fillRecord(later.record, later.declaration, std::move(qualified), later.type);
+            built = fillRecord(later.record, std::move(qualified), later.type.index);
         depth.leave();
         if (!built)
             return false;
     }
+    nameValueRecords();
     if (options.recordKeys)
         addKeys();
     return true;
@@ -220,7 +221,8 @@ ZrRecord* RecordBuilder::buildRecord(const Drawn& declaration, TypeLink recordOf
             depth.leave();
             return found->second;
         }
-        distinct = distinctName(name, recordOf);
+        distinct = distinctName(name, recordOf,
+                                recordWorkList.empty() ? ZrWString() : recordWorkList.back());
     }
 
     ZrRecord* record = records.AddRecord(nullptr, -1);
@@ -239,17 +241,14 @@ ZrRecord* RecordBuilder::buildRecord(const Drawn& declaration, TypeLink recordOf
     }
     record->name = name;
     recordsByName.insert(record, typeKey);
-    const bool built = fillRecord(record, declaration, std::move(qualified), recordOf);
+    const bool built = fillRecord(record, std::move(qualified), recordOf.index);
     depth.leave();
     return built ? record : nullptr;
 }
 
-// The fields of a record just named, with `qualified`, the name of its declaration,
-// on the path of records under construction meanwhile: a complex type's content, or
-// the one value of a repeated simple element.
-bool RecordBuilder::fillRecord(ZrRecord* record, const Drawn& declaration, ZrWString qualified,
-                               TypeLink recordOf) {
-    const uint32_t type = recordOf.index;
+// The fields of a record of complex type `type` just named, with `qualified`, the
+// name of its declaration, on the path of records under construction meanwhile.
+bool RecordBuilder::fillRecord(ZrRecord* record, ZrWString qualified, uint32_t type) {
     recordWorkList.push_back(std::move(qualified));
     if (openRecordCount == openRecords.size())
         openRecords.emplace_back();
@@ -257,22 +256,17 @@ bool RecordBuilder::fillRecord(ZrRecord* record, const Drawn& declaration, ZrWSt
     openRecord.record = record;
     openRecord.fieldNames.clear();
 
-    bool built;
-    if (recordOf.kind == TypeLink::Kind::Complex) {
-        // What the records around are drawing in may recur inside this one: records
-        // end that recursion themselves.
-        const size_t outerFloor = openFloor_;
-        openFloor_ = open_.size();
-        open_.push_back({Open::ComplexType, type});
-        built = addDerivedContent(type, record->name, record, nullptr);
-        const Range& content = model.complexTypes[type].particles;
-        for (uint32_t i = 0; built && i < content.count; ++i)
-            built = addEntry(content.first + i, record, Around());
-        open_.pop_back();
-        openFloor_ = outerFloor;
-    } else {
-        built = addValueField(declaration, recordOf, record);
-    }
+    // What the records around are drawing in may recur inside this one: records end
+    // that recursion themselves.
+    const size_t outerFloor = openFloor_;
+    openFloor_ = open_.size();
+    open_.push_back({Open::ComplexType, type});
+    bool built = addDerivedContent(type, record->name, record, nullptr);
+    const Range& content = model.complexTypes[type].particles;
+    for (uint32_t i = 0; built && i < content.count; ++i)
+        built = addEntry(content.first + i, record, Around());
+    open_.pop_back();
+    openFloor_ = outerFloor;
     // A failed record stays in the list with the fields added so far; the read fails.
     --openRecordCount;
     recordWorkList.pop_back();
@@ -525,10 +519,13 @@ bool RecordBuilder::addDeclaration(const Drawn& declaration, ZrRecord* record,
             return addSimpleField(declaration, record, around);
         Drawn value = declaration;
         value.optional = declaration.optional || around.optional;
-        const ZrRecord* nested = buildRecord(value, type);
-        if (!nested)
+        const size_t at = valueRecord(value, type);
+        if (at == kNoValueRecord)
             return false;
-        addRecordField(declaration, *nested, record, around, typeDescription(type));
+        ValueRecord& made = valueRecords[at];
+        if (ZrField* field =
+                addRecordField(declaration, *made.record, record, around, typeDescription(type)))
+            made.fields.push_back(field);
         return true;
     }
 
@@ -543,9 +540,9 @@ bool RecordBuilder::addDeclaration(const Drawn& declaration, ZrRecord* record,
 // A record met again (a recursive type, or a name shared under unqualified record
 // names) gets one field in its parent, not one per occurrence: with repeated records,
 // one that may occur as often as all of them together.
-void RecordBuilder::addRecordField(const Drawn& declaration, const ZrRecord& nested,
-                                   ZrRecord* record, const Around& around,
-                                   const Description& typeText) {
+ZrField* RecordBuilder::addRecordField(const Drawn& declaration, const ZrRecord& nested,
+                                       ZrRecord* record, const Around& around,
+                                       const Description& typeText) {
     const Particle& p = model.particles[declaration.particle];
     const Occurs occurs =
         options.repeatedRecords ? placeOccurs(declaration.particle).times(around.occurs) : Occurs();
@@ -553,7 +550,7 @@ void RecordBuilder::addRecordField(const Drawn& declaration, const ZrRecord& nes
     // values of one name may be fields and records both, the record gets its own.
     if (recordHasField(record, nested.name) &&
         (!options.repeatedRecords || addOccurrence(*record, nested.name, occurs)))
-        return;
+        return nullptr;
     ZrField* field = record->NewField(builtins.recordType(), nested.name);
     if (options.occurrenceNulls)
         field->DataType().Nulls(fieldNulls(declaration, p.isAttribute(), around));
@@ -561,14 +558,64 @@ void RecordBuilder::addRecordField(const Drawn& declaration, const ZrRecord& nes
     if (options.repeatedRecords)
         field->Occurs(long(occurs.min), hostOccurs(occurs.max));
     noteField(record, field->FieldName());
+    return field;
+}
+
+// The record of the values of a repeated simple element: named after the element
+// as nested records are, one per name and type, holding the field the element would
+// have had. Its name is settled once every record of complex type has its own (see
+// nameValueRecords): until then it is the name asked for, a NUL and a number, which
+// messages show as the name asked for. kNoValueRecord when the field cannot be made.
+size_t RecordBuilder::valueRecord(const Drawn& declaration, TypeLink type) {
+    const Particle& p = model.particles[declaration.particle];
+    ZrWString asked = recordName(qualifiedName(p.name.ns, p.name.local, false));
+    if (!takeBuildStep(asked.c_str(), p.pos))
+        return kNoValueRecord;
+    auto key = std::make_pair(std::u16string(asked.view()), recordType(type));
+    const auto found = valueIndex.find(key);
+    if (found != valueIndex.end())
+        return found->second;
+    ZrRecord* record = records.AddRecord(nullptr, -1);
+    if (!record) {
+        report(Severity::Error, BE_NO_MEMORY, ZrWString(u"Out of memory allocating record"), p.pos);
+        return kNoValueRecord;
+    }
+    record->name = asked;
+    record->name += u'\0';
+    for (char c : std::to_string(valueRecords.size()))
+        record->name += ZrWChar(c);
+    if (!addValueField(declaration, type, record))
+        return kNoValueRecord;
+    const size_t at = valueRecords.size();
+    valueRecords.push_back({record,
+                            std::move(asked),
+                            type,
+                            recordWorkList.empty() ? ZrWString() : recordWorkList.back(),
+                            {}});
+    valueIndex.emplace(std::move(key), at);
+    return at;
+}
+
+// Each record of values takes the name it asked for when no record has it, else one
+// made by the rule of distinctName, in the order they were made; the fields naming
+// it, and its value field, follow.
+void RecordBuilder::nameValueRecords() {
+    for (ValueRecord& values : valueRecords) {
+        ZrWString name = recordsByName.find(values.asked.view())
+                             ? distinctName(values.asked, values.type, values.holder)
+                             : values.asked;
+        values.record->name = name;
+        values.record->GetFieldbyPos(0)->FieldName(qualifiedName(kEmptyName, name.view(), false));
+        for (ZrField* field : values.fields)
+            field->FieldName(name);
+        recordsByName.insert(values.record, recordType(values.type));
+    }
 }
 
 // The value of a repeated simple element, in its own record: the field the element
 // would have had, named after the record as the text of simple content is.
 bool RecordBuilder::addValueField(const Drawn& declaration, TypeLink type, ZrRecord* record) {
     const Particle& p = model.particles[declaration.particle];
-    if (!takeBuildStep(record->name.c_str(), p.pos))
-        return false;
     ZrWString field = qualifiedName(kEmptyName, record->name.view(), false);
     const ZrDType* kept = fieldType(type, p.pos);
     if (!kept) {
@@ -720,10 +767,11 @@ ZrWString RecordBuilder::recordName(const ZrWString& qualified) const {
 // declaration, the name of the element whose record holds that declaration; "~2",
 // "~3", ... after that when even that is taken. No name a schema gives holds "~", so
 // only another name made here can take one made here.
-ZrWString RecordBuilder::distinctName(const ZrWString& taken, TypeLink type) const {
+ZrWString RecordBuilder::distinctName(const ZrWString& taken, TypeLink type,
+                                      const ZrWString& holder) const {
     ZrWString suffix = typeName(type);
-    if (suffix.length() == 0 && !recordWorkList.empty())
-        suffix = recordWorkList.back();
+    if (suffix.length() == 0)
+        suffix = holder;
     ZrWString base(taken);
     if (suffix.length() != 0) {
         base += u'~';

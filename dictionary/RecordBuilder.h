@@ -73,14 +73,16 @@ class RecordBuilder {
     };
 
     ZrRecord* buildRecord(const Drawn& declaration, TypeLink type);
-    bool fillRecord(ZrRecord* record, const Drawn& declaration, ZrWString qualified, TypeLink type);
+    bool fillRecord(ZrRecord* record, ZrWString qualified, uint32_t type);
+    size_t valueRecord(const Drawn& declaration, TypeLink type);
+    void nameValueRecords();
     bool addValueField(const Drawn& declaration, TypeLink type, ZrRecord* record);
-    void addRecordField(const Drawn& declaration, const ZrRecord& nested, ZrRecord* record,
-                        const Around& around, const Description& typeText);
+    ZrField* addRecordField(const Drawn& declaration, const ZrRecord& nested, ZrRecord* record,
+                            const Around& around, const Description& typeText);
     Occurs placeOccurs(uint32_t particle) const;
     void addKeys();
     static ZrWString keyName(const ZrRecord& record, const ZrWString& keyed);
-    ZrWString distinctName(const ZrWString& taken, TypeLink type) const;
+    ZrWString distinctName(const ZrWString& taken, TypeLink type, const ZrWString& holder) const;
     ZrWString typeName(TypeLink type) const;
     bool addDerivedContent(uint32_t type, const ZrWString& recordName, ZrRecord* record,
                            const Restriction* restrictions);
@@ -169,9 +171,8 @@ class RecordBuilder {
     // next declaration asking for the same pair is given again.
     std::map<std::pair<std::u16string, uint64_t>, ZrRecord*> renamed;
 
-    // Records so named, still empty, with what they are to be built of (a value
-    // field's declaration carrying the optional group around it) and the path of
-    // records under construction where they were met.
+    // Records so named, still empty, with what they are to be built of and the path
+    // of records under construction where they were met.
     struct Deferred {
         ZrRecord* record;
         Drawn declaration;
@@ -180,6 +181,21 @@ class RecordBuilder {
     };
 
     std::vector<Deferred> deferred;
+
+    // The records of repeated simple elements, in the order they were made, with the
+    // name each asked for, its type, the element whose record held it first, and
+    // the record fields naming it; by name asked for and type.
+    struct ValueRecord {
+        ZrRecord* record;
+        ZrWString asked;
+        TypeLink type;
+        ZrWString holder;
+        std::vector<ZrField*> fields;
+    };
+
+    static constexpr size_t kNoValueRecord = SIZE_MAX;
+    std::vector<ValueRecord> valueRecords;
+    std::map<std::pair<std::u16string, uint64_t>, size_t> valueIndex;
     // The records of top-level declarations, when keys are asked for: their rows may
     // stand alone.
     std::unordered_set<const ZrRecord*> topLevelRecords;

@@ -179,6 +179,36 @@ const LoadingCase kCases[] = {
      "Note~int(0): Note~int int(48) 0/10/0\n"
      "c(0): Note Record(2) notnull [1..2]\n"},
 
+    // Records of values are named last: a record of complex type keeps the name it
+    // has without them, and a value of a type without a name is named after the
+    // element holding it.
+    {"RecordsOfValuesGiveWay", kRepeated,
+     R"(<xs:complexType name="T"><xs:sequence><xs:element name="c" type="xs:int"/>
+        </xs:sequence></xs:complexType>
+        <xs:element name="r"><xs:complexType><xs:sequence>
+          <xs:element name="a"><xs:complexType><xs:sequence>
+            <xs:element name="Clssfctn" type="xs:string" maxOccurs="unbounded"/>
+            <xs:element name="Cd" maxOccurs="2"><xs:simpleType>
+              <xs:restriction base="xs:string"><xs:maxLength value="4"/></xs:restriction>
+            </xs:simpleType></xs:element>
+          </xs:sequence></xs:complexType></xs:element>
+          <xs:element name="b"><xs:complexType><xs:sequence>
+            <xs:element name="Clssfctn" type="T"/><xs:element name="Cd" type="T"/>
+          </xs:sequence></xs:complexType></xs:element>
+        </xs:sequence></xs:complexType></xs:element>)",
+     "r(0): a Record(2) notnull, b Record(2) notnull\n"
+     "a(0): Clssfctn string(16), Cd string(16) 4/0/0\n"
+     "b(0): Clssfctn Record(2) notnull, Cd Record(2) notnull\n"
+     "Clssfctn(0): c int(48) 0/10/0\n"
+     "Cd(0): c int(48) 0/10/0\n",
+     "r(0): a Record(2) notnull [1..1], b Record(2) notnull [1..1]\n"
+     "a(0): Clssfctn~string Record(2) notnull [1..n], Cd~a Record(2) notnull [1..2]\n"
+     "Clssfctn~string(0): Clssfctn~string string(16)\n"
+     "Cd~a(0): Cd~a string(16) 4/0/0\n"
+     "b(0): Clssfctn Record(2) notnull [1..1], Cd Record(2) notnull [1..1]\n"
+     "Clssfctn(0): c int(48) 0/10/0\n"
+     "Cd(0): c int(48) 0/10/0\n"},
+
     // Under qualified record names the records of repeated values carry their
     // paths, and the value keeps the field's own nulls.
     {"RepeatedValuesUnderQualifiedNamesAndOccurrenceNulls", kRepeated | kQualified | kNulls,
@@ -316,5 +346,19 @@ TEST_P(RecordLoading, OffAsAlwaysOnAsAsked) {
 
 INSTANTIATE_TEST_SUITE_P(Dictionary, RecordLoading, ::testing::ValuesIn(kCases),
                          [](const auto& row) { return std::string(row.param.label); });
+
+// A value of a type not found fails the read as the field would have, with the
+// same message, naming the element.
+TEST(RecordLoadingFailures, AValueOfUnknownTypeFailsAsItsFieldWould) {
+    const char* body = R"(<xs:element name="r"><xs:complexType><xs:sequence>
+          <xs:element name="v" type="Nope" maxOccurs="unbounded"/>
+        </xs:sequence></xs:complexType></xs:element>)";
+    const SchemaRead off = readInline(body, optionsOf(0));
+    const SchemaRead on = readInline(body, optionsOf(kRepeated | kKeys));
+    EXPECT_FALSE(on.ok);
+    EXPECT_EQ(on.records, "");
+    EXPECT_EQ(on.messages, "4 0 Lookup of type 'Nope' (ns '') failed for field 'v'\n");
+    EXPECT_EQ(on.messages, off.messages);
+}
 
 } // namespace
