@@ -2,7 +2,9 @@
 
 #include "zrglob.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -22,6 +24,14 @@ ZrWString generatedName(int32_t number) {
         name += ZrWChar(c);
     name += u'\0'; // see isGeneratedName
     return name;
+}
+
+// Whether a field's name may be one a key is given (see keyName): one holding "_Id".
+bool mayTakeKeyName(std::u16string_view name) {
+    for (size_t i = 0; i + 3 <= name.size(); ++i)
+        if (name[i] == u'_' && name[i + 1] == u'I' && name[i + 2] == u'd')
+            return true;
+    return false;
 }
 
 // The host's count of an occurrence, which has its own word for no limit.
@@ -77,7 +87,8 @@ bool RecordBuilder::build() {
             topLevelRecords.insert(record);
     }
     // Records of a name another type took first are built after all the others, so
-    // that what they draw in takes no name from a record of today's walk.
+    // that what they draw in takes no name from a record that has it where no two
+    // types share a name.
     for (size_t i = 0; i < deferred.size(); ++i) {
         Deferred later = std::move(deferred[i]);
         recordWorkList = std::move(later.path);
@@ -86,12 +97,12 @@ bool RecordBuilder::build() {
         ZrWString qualified = qualifiedName(p.name.ns, p.name.local, false);
         bool built = depth.enter(qualified.c_str(), p.pos);
         if (built)
-            built = fillRecord(later.record, std::move(qualified), later.type.index);
+            built =
+                fillRecord(later.record, later.position, std::move(qualified), later.type.index);
         depth.leave();
         if (!built)
             return false;
     }
-    nameValueRecords();
     if (options.recordKeys)
         addKeys();
     return true;
@@ -104,39 +115,51 @@ bool RecordBuilder::build() {
 // belongs to one of them, so its references may be null.
 void RecordBuilder::addKeys() {
     const ZrDType* keyType = builtins.TypeByUsage(kKeyUsage);
-    std::unordered_map<const ZrRecord*, int> position;
-    position.reserve(size_t(records.Count()));
-    for (int r = 0; r < records.Count(); ++r)
-        position.emplace(records[r], r);
-    std::vector<std::vector<int>> holders(size_t(records.Count()));
-    for (int r = 0; r < records.Count(); ++r) {
-        const ZrRecord* record = records[r];
-        for (int f = 0; f < record->FieldCount(); ++f) {
-            const ZrField* field = record->GetFieldbyPos(f);
-            if (std::strcmp(field->DataType().TypeClass(), "Structure") != 0)
-                continue;
-            const ZrRecord* nested = recordsByName.find(field->FieldName().view());
-            const auto at = nested ? position.find(nested) : position.end();
-            if (at == position.end())
-                continue;
-            std::vector<int>& list = holders[size_t(at->second)];
-            if (list.empty() || list.back() != r)
-                list.push_back(r);
-        }
-    }
+    // By record held, then by holder in list order. A record holds another through
+    // one field at most.
+    std::sort(recordLinks.begin(), recordLinks.end(), [](const Link& a, const Link& b) {
+        return a.held != b.held ? std::less<const ZrRecord*>()(a.held, b.held)
+                                : a.holderAt < b.holderAt;
+    });
+    TextSet taken;
     for (int r = 0; r < records.Count(); ++r) {
         ZrRecord* record = records[r];
-        const std::vector<int>& list = holders[size_t(r)];
-        const bool shared = list.size() + (topLevelRecords.count(record) ? 1 : 0) > 1;
-        ZrField* own = record->InsertField(0, *keyType, keyName(*record, record->name));
+        const auto first =
+            std::lower_bound(recordLinks.begin(), recordLinks.end(), record,
+                             [](const Link& link, const ZrRecord* held) {
+                                 return std::less<const ZrRecord*>()(link.held, held);
+                             });
+        auto last = first;
+        while (last != recordLinks.end() && last->held == record)
+            ++last;
+        // Most records have no field a key would be named as: their keys, named after
+        // records of distinct names, can meet only where a record holds itself, whose
+        // reference then takes the first suffix.
+        const bool searched = keyLikeNames.count(record) != 0;
+        taken.clear();
+        for (int f = 0; searched && f < record->FieldCount(); ++f) {
+            const std::u16string_view name = record->GetFieldbyPos(f)->FieldName().view();
+            if (mayTakeKeyName(name))
+                taken.insert(name);
+        }
+        const bool shared = size_t(last - first) + (topLevelRecords.count(record) ? 1 : 0) > 1;
+        ZrField* own = record->InsertField(
+            0, *keyType, searched ? keyName(taken, record->name) : keyName(record->name, 1));
         own->DataType().Nulls(false);
         own->OwnKey();
-        for (size_t k = 0; k < list.size(); ++k) {
-            const ZrRecord* holder = records[list[k]];
+        if (searched)
+            taken.insert(own->FieldName().view());
+        int at = 1;
+        for (auto link = first; link != last; ++link) {
+            const ZrWString& holder = link->holder->name;
             ZrField* parent =
-                record->InsertField(int(k) + 1, *keyType, keyName(*record, holder->name));
+                record->InsertField(at++, *keyType,
+                                    searched ? keyName(taken, holder)
+                                             : keyName(holder, link->holder == record ? 2 : 1));
             parent->DataType().Nulls(shared);
-            parent->ParentKey(holder->name);
+            parent->ParentKey(holder);
+            if (searched)
+                taken.insert(parent->FieldName().view());
         }
     }
 }
@@ -144,19 +167,25 @@ void RecordBuilder::addKeys() {
 // The key of a record is named after the record, "_Id" appended; in another record
 // that refers to it too. A name the record has already (its own field of that name,
 // or another key) takes "_2", "_3", ..., the first one free.
-ZrWString RecordBuilder::keyName(const ZrRecord& record, const ZrWString& keyed) {
-    ZrWString base(keyed);
-    base += u"_Id";
-    if (!record.GetFieldbyName(base))
-        return base;
-    for (unsigned long n = 2;; ++n) {
-        ZrWString numbered(base);
-        numbered += u'_';
-        for (char c : std::to_string(n))
-            numbered += ZrWChar(c);
-        if (!record.GetFieldbyName(numbered))
-            return numbered;
+ZrWString RecordBuilder::keyName(const TextSet& taken, const ZrWString& keyed) {
+    for (unsigned long n = 1;; ++n) {
+        ZrWString name = keyName(keyed, n);
+        if (!taken.contains(name.view()))
+            return name;
     }
+}
+
+// The n-th name of the key of `keyed`: "_Id" appended, then "_n" from the second on.
+ZrWString RecordBuilder::keyName(const ZrWString& keyed, unsigned long n) {
+    const std::string digits = n > 1 ? std::to_string(n) : std::string();
+    std::u16string text;
+    text.reserve(size_t(keyed.length()) + 4 + digits.size());
+    text.append(keyed.view()).append(u"_Id");
+    if (n > 1)
+        text += u'_';
+    for (char c : digits)
+        text += char16_t(c);
+    return ZrWString(std::move(text));
 }
 
 RecordBuilder::Drawn RecordBuilder::drawnAs(uint32_t particle) const {
@@ -208,12 +237,15 @@ ZrRecord* RecordBuilder::buildRecord(const Drawn& declaration, TypeLink recordOf
     const uint64_t typeKey = recordType(recordOf);
     uint64_t takenBy = 0;
     ZrWString distinct;
-    if (ZrRecord* existing = recordsByName.find(name.view(), &takenBy)) {
-        // Of one type, one record: a recursive type, a type used in many places.
-        if (takenBy == typeKey) {
-            depth.leave();
-            return existing;
-        }
+    uint32_t values = kNoValues;
+    ZrRecord* existing = recordsByName.find(name.view(), &takenBy, &values);
+    // Of one type, one record: a recursive type, a type used in many places.
+    if (existing && takenBy == typeKey) {
+        depth.leave();
+        return existing;
+    }
+    const bool takenByValues = existing && isValueType(takenBy);
+    if (existing && !takenByValues) {
         // A name another type has taken: the record of this type has a name of its
         // own, the same one wherever this name and type meet again.
         const auto found = renamed.find({std::u16string(name.view()), typeKey});
@@ -235,25 +267,34 @@ ZrRecord* RecordBuilder::buildRecord(const Drawn& declaration, TypeLink recordOf
         renamed.emplace(std::make_pair(std::u16string(name.view()), typeKey), record);
         record->name = std::move(distinct);
         recordsByName.insert(record, typeKey);
-        deferred.push_back({record, declaration, recordOf, recordWorkList});
+        deferred.push_back({record, records.Count() - 1, declaration, recordOf, recordWorkList});
         depth.leave();
         return record;
     }
     record->name = name;
-    recordsByName.insert(record, typeKey);
-    const bool built = fillRecord(record, std::move(qualified), recordOf.index);
+    if (takenByValues) {
+        // A record of values gives its name up: records of complex type have the
+        // names they have without any, as a host that keeps them expects.
+        recordsByName.replace(record, typeKey);
+        giveNameUp(values);
+    } else {
+        recordsByName.insert(record, typeKey);
+    }
+    const bool built =
+        fillRecord(record, records.Count() - 1, std::move(qualified), recordOf.index);
     depth.leave();
     return built ? record : nullptr;
 }
 
 // The fields of a record of complex type `type` just named, with `qualified`, the
 // name of its declaration, on the path of records under construction meanwhile.
-bool RecordBuilder::fillRecord(ZrRecord* record, ZrWString qualified, uint32_t type) {
+bool RecordBuilder::fillRecord(ZrRecord* record, int position, ZrWString qualified, uint32_t type) {
     recordWorkList.push_back(std::move(qualified));
     if (openRecordCount == openRecords.size())
         openRecords.emplace_back();
     OpenRecord& openRecord = openRecords[openRecordCount++];
     openRecord.record = record;
+    openRecord.position = position;
     openRecord.fieldNames.clear();
 
     // What the records around are drawing in may recur inside this one: records end
@@ -282,8 +323,14 @@ bool RecordBuilder::recordHasField(const ZrRecord* record, const ZrWString& name
 }
 
 void RecordBuilder::noteField(const ZrRecord* record, const ZrWString& name) {
+    noteKeyLikeName(record, name);
     if (openRecordCount != 0 && openRecords[openRecordCount - 1].record == record)
         openRecords[openRecordCount - 1].fieldNames.insert(name.view());
+}
+
+void RecordBuilder::noteKeyLikeName(const ZrRecord* record, const ZrWString& name) {
+    if (options.recordKeys && mayTakeKeyName(name.view()))
+        keyLikeNames.insert(record);
 }
 
 bool RecordBuilder::isOpen(Open kind, uint32_t index) const {
@@ -519,13 +566,13 @@ bool RecordBuilder::addDeclaration(const Drawn& declaration, ZrRecord* record,
             return addSimpleField(declaration, record, around);
         Drawn value = declaration;
         value.optional = declaration.optional || around.optional;
-        const size_t at = valueRecord(value, type);
-        if (at == kNoValueRecord)
+        const uint32_t at = valueRecord(value, type);
+        if (at == kNoValues)
             return false;
         ValueRecord& made = valueRecords[at];
         if (ZrField* field =
                 addRecordField(declaration, *made.record, record, around, typeDescription(type)))
-            made.fields.push_back(field);
+            made.fields.push_back({record, field});
         return true;
     }
 
@@ -557,58 +604,96 @@ ZrField* RecordBuilder::addRecordField(const Drawn& declaration, const ZrRecord&
     describe(*field, declaration.description, typeText);
     if (options.repeatedRecords)
         field->Occurs(long(occurs.min), hostOccurs(occurs.max));
+    // `record` is the innermost record under construction.
+    if (options.recordKeys)
+        recordLinks.push_back({record, &nested, openRecords[openRecordCount - 1].position});
     noteField(record, field->FieldName());
     return field;
 }
 
 // The record of the values of a repeated simple element: named after the element
 // as nested records are, one per name and type, holding the field the element would
-// have had. Its name is settled once every record of complex type has its own (see
-// nameValueRecords): until then it is the name asked for, a NUL and a number, which
-// messages show as the name asked for. kNoValueRecord when the field cannot be made.
-size_t RecordBuilder::valueRecord(const Drawn& declaration, TypeLink type) {
+// have had; a name taken already takes another by the rule of distinctName, and one
+// a record of complex type asks for later is given up (see giveNameUp).
+// kNoValues when the field cannot be made.
+uint32_t RecordBuilder::valueRecord(const Drawn& declaration, TypeLink type) {
     const Particle& p = model.particles[declaration.particle];
+    if (!takeBuildStep(model.names.c_str(p.name.local), p.pos))
+        return kNoValues;
+    // Without qualified record names a declaration asks for one name wherever it is.
+    const bool byParticle = !options.qualifiedRecordNames;
+    if (byParticle) {
+        const uint32_t known = valueOfParticle.find(declaration.particle);
+        if (known != KeyTable::kNone)
+            return known;
+    }
     ZrWString asked = recordName(qualifiedName(p.name.ns, p.name.local, false));
-    if (!takeBuildStep(asked.c_str(), p.pos))
-        return kNoValueRecord;
-    auto key = std::make_pair(std::u16string(asked.view()), recordType(type));
-    const auto found = valueIndex.find(key);
-    if (found != valueIndex.end())
-        return found->second;
+    const uint64_t typeKey = recordType(type);
+    // The record of this name and type has the name asked for, or, when that is
+    // another's, one of its own.
+    uint64_t takenBy = 0;
+    uint32_t known = kNoValues;
+    const bool taken = recordsByName.find(asked.view(), &takenBy, &known) != nullptr;
+    if (taken && takenBy != typeKey) {
+        const auto found = renamedValues.find({std::u16string(asked.view()), typeKey});
+        known = found == renamedValues.end() ? kNoValues : found->second;
+    }
+    if (known != kNoValues) {
+        if (byParticle)
+            valueOfParticle.insertFirst(declaration.particle, known);
+        return known;
+    }
     ZrRecord* record = records.AddRecord(nullptr, -1);
     if (!record) {
         report(Severity::Error, BE_NO_MEMORY, ZrWString(u"Out of memory allocating record"), p.pos);
-        return kNoValueRecord;
+        return kNoValues;
     }
-    record->name = asked;
-    record->name += u'\0';
-    for (char c : std::to_string(valueRecords.size()))
-        record->name += ZrWChar(c);
+    // Only a type without a name of its own names its records after their holder.
+    const bool anonymous =
+        type.kind == TypeLink::Kind::Simple && model.simpleTypes[type.index].generated;
+    ZrWString holder = anonymous && !recordWorkList.empty() ? recordWorkList.back() : ZrWString();
+    const uint32_t at = uint32_t(valueRecords.size());
+    if (taken) {
+        record->name = distinctName(asked, type, holder);
+        renamedValues.emplace(std::make_pair(std::u16string(asked.view()), typeKey), at);
+    } else {
+        record->name = std::move(asked);
+    }
+    recordsByName.insert(record, typeKey, at);
     if (!addValueField(declaration, type, record))
-        return kNoValueRecord;
-    const size_t at = valueRecords.size();
-    valueRecords.push_back({record,
-                            std::move(asked),
-                            type,
-                            recordWorkList.empty() ? ZrWString() : recordWorkList.back(),
-                            {}});
-    valueIndex.emplace(std::move(key), at);
+        return kNoValues;
+    valueRecords.push_back({record, type, std::move(holder), {}});
+    if (byParticle)
+        valueOfParticle.insertFirst(declaration.particle, uint32_t(at));
     return at;
 }
 
-// Each record of values takes the name it asked for when no record has it, else one
-// made by the rule of distinctName, in the order they were made; the fields naming
-// it, and its value field, follow.
-void RecordBuilder::nameValueRecords() {
-    for (ValueRecord& values : valueRecords) {
-        ZrWString name = recordsByName.find(values.asked.view())
-                             ? distinctName(values.asked, values.type, values.holder)
-                             : values.asked;
-        values.record->name = name;
-        values.record->GetFieldbyPos(0)->FieldName(qualifiedName(kEmptyName, name.view(), false));
-        for (ZrField* field : values.fields)
-            field->FieldName(name);
-        recordsByName.insert(values.record, recordType(values.type));
+// A record of values whose name a record of complex type asks for takes another by
+// the rule of distinctName; the fields naming it, and its value field, follow. The
+// records under construction holding such a field know its name again.
+void RecordBuilder::giveNameUp(uint32_t at) {
+    ValueRecord& values = valueRecords[at];
+    const uint64_t typeKey = recordType(values.type);
+    renamedValues.emplace(std::make_pair(std::u16string(values.record->name.view()), typeKey), at);
+    ZrWString name = distinctName(values.record->name, values.type, values.holder);
+    for (const auto& [holder, field] : values.fields) {
+        field->FieldName(name);
+        noteKeyLikeName(holder, name);
+    }
+    noteKeyLikeName(values.record, name);
+    values.record->GetFieldbyPos(0)->FieldName(qualifiedName(kEmptyName, name.view(), false));
+    values.record->name = std::move(name);
+    recordsByName.insert(values.record, typeKey, at);
+    for (size_t i = 0; i < openRecordCount; ++i) {
+        OpenRecord& open = openRecords[i];
+        const bool holds =
+            std::any_of(values.fields.begin(), values.fields.end(),
+                        [&](const auto& named) { return named.first == open.record; });
+        if (!holds)
+            continue;
+        open.fieldNames.clear();
+        for (int f = 0; f < open.record->FieldCount(); ++f)
+            open.fieldNames.insert(open.record->GetFieldbyPos(f)->FieldName().view());
     }
 }
 
@@ -804,7 +889,8 @@ ZrWString RecordBuilder::typeName(TypeLink type) const {
     return qualifiedName(def->name.ns, def->name.local, false);
 }
 
-ZrRecord* RecordBuilder::RecordIndex::find(std::u16string_view name, uint64_t* type) const {
+ZrRecord* RecordBuilder::RecordIndex::find(std::u16string_view name, uint64_t* type,
+                                           uint32_t* values) const {
     if (slots_.empty())
         return nullptr;
     const uint64_t hash = zrTextHash(name);
@@ -816,12 +902,27 @@ ZrRecord* RecordBuilder::RecordIndex::find(std::u16string_view name, uint64_t* t
         if (slot.hash == hash && zrSameText(slot.record->name.view(), name)) {
             if (type)
                 *type = slot.type;
+            if (values)
+                *values = slot.values;
             return slot.record;
         }
     }
 }
 
-void RecordBuilder::RecordIndex::insert(ZrRecord* record, uint64_t type) {
+void RecordBuilder::RecordIndex::replace(ZrRecord* record, uint64_t type) {
+    const uint64_t hash = zrTextHash(record->name.view());
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = size_t(hash) & mask;; i = (i + 1) & mask) {
+        Slot& slot = slots_[i];
+        if (slot.record && slot.hash == hash &&
+            zrSameText(slot.record->name.view(), record->name.view())) {
+            slot = {hash, record, type, kNoValues};
+            return;
+        }
+    }
+}
+
+void RecordBuilder::RecordIndex::insert(ZrRecord* record, uint64_t type, uint32_t values) {
     if ((count_ + 1) * 4 > slots_.size() * 3) {
         std::vector<Slot> old(slots_.empty() ? 64 : slots_.size() * 2);
         old.swap(slots_);
@@ -839,7 +940,7 @@ void RecordBuilder::RecordIndex::insert(ZrRecord* record, uint64_t type) {
     size_t i = size_t(hash) & mask;
     while (slots_[i].record)
         i = (i + 1) & mask;
-    slots_[i] = {hash, record, type};
+    slots_[i] = {hash, record, type, values};
     ++count_;
 }
 

@@ -11,7 +11,6 @@
 #include "zrapi.h"
 #include "zrstring.h"
 
-#include <map>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -73,15 +72,16 @@ class RecordBuilder {
     };
 
     ZrRecord* buildRecord(const Drawn& declaration, TypeLink type);
-    bool fillRecord(ZrRecord* record, ZrWString qualified, uint32_t type);
-    size_t valueRecord(const Drawn& declaration, TypeLink type);
-    void nameValueRecords();
+    bool fillRecord(ZrRecord* record, int position, ZrWString qualified, uint32_t type);
+    uint32_t valueRecord(const Drawn& declaration, TypeLink type);
+    void giveNameUp(uint32_t values);
     bool addValueField(const Drawn& declaration, TypeLink type, ZrRecord* record);
     ZrField* addRecordField(const Drawn& declaration, const ZrRecord& nested, ZrRecord* record,
                             const Around& around, const Description& typeText);
     Occurs placeOccurs(uint32_t particle) const;
     void addKeys();
-    static ZrWString keyName(const ZrRecord& record, const ZrWString& keyed);
+    static ZrWString keyName(const TextSet& taken, const ZrWString& keyed);
+    static ZrWString keyName(const ZrWString& keyed, unsigned long n);
     ZrWString distinctName(const ZrWString& taken, TypeLink type, const ZrWString& holder) const;
     ZrWString typeName(TypeLink type) const;
     bool addDerivedContent(uint32_t type, const ZrWString& recordName, ZrRecord* record,
@@ -123,6 +123,7 @@ class RecordBuilder {
     bool recordHasField(const ZrRecord* record, const ZrWString& name) const;
     // Notes a field just added; `name` is the field's own, which lives as long as it.
     void noteField(const ZrRecord* record, const ZrWString& name);
+    void noteKeyLikeName(const ZrRecord* record, const ZrWString& name);
     void report(int severity, int code, const ZrWString& text, SourcePos where);
 
     const SchemaGraph& graph;
@@ -146,19 +147,40 @@ class RecordBuilder {
     // holds (or the simple type of its one value field), kind and index together.
     static uint64_t recordType(TypeLink type) { return uint64_t(type.kind) << 32 | type.index; }
 
+    static constexpr uint32_t kNoValues = UINT32_MAX;
+
+    // Records of values are of simple types, those of content of complex ones.
+    static bool isValueType(uint64_t type) {
+        return TypeLink::Kind(type >> 32) != TypeLink::Kind::Complex;
+    }
+
+    // A record's name, as asked for, and its type.
+    using NameAndType = std::pair<std::u16string, uint64_t>;
+
+    struct NameAndTypeHash {
+        size_t operator()(const NameAndType& key) const {
+            return size_t(zrTextHash(key.first) ^ zrKeyHash(key.second));
+        }
+    };
+
     // Records built so far, by name, with the type each was built of: open
     // addressing over the records' own names.
     class RecordIndex {
       public:
-        // The record of that name, or null; `type` gets its type when one is found.
-        ZrRecord* find(std::u16string_view name, uint64_t* type = nullptr) const;
-        void insert(ZrRecord* record, uint64_t type);
+        // The record of that name, or null; `type` gets its type and `values` its
+        // place among the records of values (kNoValues for others) when one is found.
+        ZrRecord* find(std::u16string_view name, uint64_t* type = nullptr,
+                       uint32_t* values = nullptr) const;
+        void insert(ZrRecord* record, uint64_t type, uint32_t values = kNoValues);
+        // `record` in place of the record of its name.
+        void replace(ZrRecord* record, uint64_t type);
 
       private:
         struct Slot {
             uint64_t hash = 0;
             ZrRecord* record = nullptr;
             uint64_t type = 0;
+            uint32_t values = kNoValues;
         };
 
         std::vector<Slot> slots_;
@@ -169,12 +191,13 @@ class RecordBuilder {
     // Records of a type other than that of the record whose name they were asked
     // for, by that name and their type: they were given a distinct name, which the
     // next declaration asking for the same pair is given again.
-    std::map<std::pair<std::u16string, uint64_t>, ZrRecord*> renamed;
+    std::unordered_map<NameAndType, ZrRecord*, NameAndTypeHash> renamed;
 
     // Records so named, still empty, with what they are to be built of and the path
     // of records under construction where they were met.
     struct Deferred {
         ZrRecord* record;
+        int position;
         Drawn declaration;
         TypeLink type;
         std::vector<ZrWString> path;
@@ -183,19 +206,34 @@ class RecordBuilder {
     std::vector<Deferred> deferred;
 
     // The records of repeated simple elements, in the order they were made, with the
-    // name each asked for, its type, the element whose record held it first, and
-    // the record fields naming it; by name asked for and type.
+    // name each asked for, its type, the element whose record held it first (for a
+    // type without a name), and the record fields naming it with the records holding
+    // them; by name asked for and type.
     struct ValueRecord {
         ZrRecord* record;
-        ZrWString asked;
         TypeLink type;
         ZrWString holder;
-        std::vector<ZrField*> fields;
+        std::vector<std::pair<const ZrRecord*, ZrField*>> fields;
     };
 
-    static constexpr size_t kNoValueRecord = SIZE_MAX;
     std::vector<ValueRecord> valueRecords;
-    std::map<std::pair<std::u16string, uint64_t>, size_t> valueIndex;
+    // Those whose name is not the one they asked for, by that name and their type;
+    // the others are found by their names.
+    std::unordered_map<NameAndType, uint32_t, NameAndTypeHash> renamedValues;
+    // The same, by declaration, without qualified record names.
+    KeyTable valueOfParticle;
+
+    // Each record field made while keys are asked for: the record holding it and the
+    // record it stands for, in the order they were made.
+    struct Link {
+        const ZrRecord* holder;
+        const ZrRecord* held;
+        int holderAt; // the holder's place in the list
+    };
+
+    std::vector<Link> recordLinks;
+    // Records with a field of a name a key might be given.
+    std::unordered_set<const ZrRecord*> keyLikeNames;
     // The records of top-level declarations, when keys are asked for: their rows may
     // stand alone.
     std::unordered_set<const ZrRecord*> topLevelRecords;
@@ -212,6 +250,7 @@ class RecordBuilder {
     // records, so that their sets allocate nothing.
     struct OpenRecord {
         const ZrRecord* record = nullptr;
+        int position = 0; // in the list
         TextSet fieldNames;
     };
 

@@ -209,6 +209,23 @@ const LoadingCase kCases[] = {
      "Clssfctn(0): c int(48) 0/10/0\n"
      "Cd(0): c int(48) 0/10/0\n"},
 
+    // It gives its name up in the record under construction too, whose later
+    // values of that name and type still meet its field. (Without repeated records
+    // a field of the name keeps the record's field out, as it always has.)
+    {"RecordsOfValuesGiveWayWhereTheyAreHeld", kRepeated,
+     R"(<xs:complexType name="T"><xs:sequence><xs:element name="c" type="xs:int"/>
+        </xs:sequence></xs:complexType>
+        <xs:element name="r"><xs:complexType><xs:sequence>
+          <xs:element name="N" type="xs:string" maxOccurs="2"/>
+          <xs:element name="N" type="T"/>
+          <xs:element name="N" type="xs:string" maxOccurs="3"/>
+        </xs:sequence></xs:complexType></xs:element>)",
+     "r(0): N string(16), N string(16)\n"
+     "N(0): c int(48) 0/10/0\n",
+     "r(0): N~string Record(2) notnull [2..5], N Record(2) notnull [1..1]\n"
+     "N~string(0): N~string string(16)\n"
+     "N(0): c int(48) 0/10/0\n"},
+
     // Under qualified record names the records of repeated values carry their
     // paths, and the value keeps the field's own nulls.
     {"RepeatedValuesUnderQualifiedNamesAndOccurrenceNulls", kRepeated | kQualified | kNulls,
@@ -305,6 +322,17 @@ const LoadingCase kCases[] = {
      "r(0): r_Id_2 long(47) 0/10/0 notnull key, r_Id string(16), c Record(2) notnull\n"
      "c(0): c_Id_2 long(47) 0/10/0 notnull key, r_Id_3 long(47) 0/10/0 notnull key>r, "
      "c_Id int(48) 0/10/0, r_Id int(48) 0/10/0, r_Id_2 int(48) 0/10/0\n"},
+
+    // The same for a record of values, whose value is named after it, and for the
+    // record holding it, whose field is.
+    {"KeyNamesOfRecordsOfValues", kKeys | kRepeated,
+     R"(<xs:element name="r"><xs:complexType><xs:sequence>
+          <xs:element name="r_Id" type="xs:string" maxOccurs="2"/>
+        </xs:sequence></xs:complexType></xs:element>)",
+     "r(0): r_Id string(16)\n",
+     "r(0): r_Id_2 long(47) 0/10/0 notnull key, r_Id Record(2) notnull [1..2]\n"
+     "r_Id(0): r_Id_Id long(47) 0/10/0 notnull key, r_Id_2 long(47) 0/10/0 notnull key>r, "
+     "r_Id string(16)\n"},
 
     // Records that hold themselves: a row refers to the row of the same record that
     // holds it, or to its other holder, or to none at the top.
