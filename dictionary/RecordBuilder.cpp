@@ -267,7 +267,10 @@ ZrRecord* RecordBuilder::buildRecord(const Drawn& declaration, TypeLink recordOf
         renamed.emplace(std::make_pair(std::u16string(name.view()), typeKey), record);
         record->name = std::move(distinct);
         recordsByName.insert(record, typeKey);
-        deferred.push_back({record, records.Count() - 1, declaration, recordOf, recordWorkList});
+        // Only qualified record names read the path; each of those holds as much.
+        deferred.push_back(
+            {record, records.Count() - 1, declaration, recordOf,
+             options.qualifiedRecordNames ? recordWorkList : std::vector<ZrWString>()});
         depth.leave();
         return record;
     }

@@ -4,6 +4,7 @@
 // those options off, which must give what it always gave, and with them on.
 #include "dictionary_support.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -387,6 +388,35 @@ TEST(RecordLoadingFailures, AValueOfUnknownTypeFailsAsItsFieldWould) {
     EXPECT_EQ(on.records, "");
     EXPECT_EQ(on.messages, "4 0 Lookup of type 'Nope' (ns '') failed for field 'v'\n");
     EXPECT_EQ(on.messages, off.messages);
+}
+
+// Records of values and keys take no bound away: groups that each use the next one
+// twice, over a repeated value, stop at the step ceiling with one message, and
+// nesting deeper than the bound fails as it does without them.
+TEST(RecordLoadingFailures, ExpansionAndNestingStayBounded) {
+    std::string groups = "<xs:element name=\"r\"><xs:complexType><xs:group ref=\"g0\"/>"
+                         "</xs:complexType></xs:element>";
+    for (int i = 0; i < 25; ++i) {
+        const std::string ref = "<xs:group ref=\"g" + std::to_string(i + 1) + "\"/>";
+        groups += "<xs:group name=\"g" + std::to_string(i) + "\"><xs:sequence>" + ref + ref +
+                  "</xs:sequence></xs:group>";
+    }
+    groups += R"(<xs:group name="g25"><xs:sequence>
+                   <xs:element name="x" type="xs:int" maxOccurs="unbounded"/>
+                 </xs:sequence></xs:group>)";
+    std::string deep;
+    for (int i = 0; i < 1001; ++i)
+        deep += "<xs:element name=\"e" + std::to_string(i) + "\"><xs:complexType><xs:sequence>";
+    deep += "<xs:element name=\"leaf\" type=\"xs:int\" maxOccurs=\"2\"/>";
+    for (int i = 0; i < 1001; ++i)
+        deep += "</xs:sequence></xs:complexType></xs:element>";
+    const SchemaRead expanded = readInline(groups, optionsOf(kRepeated | kKeys));
+    EXPECT_FALSE(expanded.ok);
+    EXPECT_EQ(expanded.messages.rfind("4 0 Schema expands beyond ", 0), 0u) << expanded.messages;
+    EXPECT_EQ(std::count(expanded.messages.begin(), expanded.messages.end(), '\n'), 1);
+    const SchemaRead nested = readInline(deep, optionsOf(kRepeated | kKeys));
+    EXPECT_FALSE(nested.ok);
+    EXPECT_EQ(nested.messages, "4 0 Schema nesting deeper than 1000 levels at e1000\n");
 }
 
 } // namespace
