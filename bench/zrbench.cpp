@@ -284,19 +284,25 @@ struct ReadOutcome {
 // "OccurrenceNulls", "FieldDescriptions") are measured too, beside the plain ones;
 // set once from the command line.
 bool fieldDetail = false;
+// Whether reads with records of repeated values and keys ("RepeatedRecords",
+// "RecordKeys") are measured too; set once from the command line.
+bool recordLoading = false;
 
-void configureRead(ZrXmlSchemaDict& dict, bool qualified, bool detail) {
+void configureRead(ZrXmlSchemaDict& dict, bool qualified, bool detail, bool loading = false) {
     dict.QualifiedRecords(qualified);
     dict.Options().decimalDigits = detail;
     dict.Options().occurrenceNulls = detail;
     dict.Options().fieldDescriptions = detail;
+    dict.Options().repeatedRecords = loading;
+    dict.Options().recordKeys = loading;
 }
 
-ReadOutcome measuredRead(const std::string& mainPath, bool qualified, bool detail = false) {
+ReadOutcome measuredRead(const std::string& mainPath, bool qualified, bool detail = false,
+                         bool loading = false) {
     ReadOutcome out;
     MessageSink sink;
     ZrXmlSchemaDict dict(nullptr);
-    configureRead(dict, qualified, detail);
+    configureRead(dict, qualified, detail, loading);
     heapLive.store(0);
     heapPeak.store(0);
     heapCounting.store(true);
@@ -335,12 +341,14 @@ struct SetResult {
     std::vector<std::string> documents;
     uint64_t textBytes = 0;
     ReadOutcome read;
-    ReadOutcome detailRead; // with field detail; measured only when asked for
+    ReadOutcome detailRead;  // with field detail; measured only when asked for
+    ReadOutcome loadingRead; // with repeated records and keys; only when asked for
     double floorSeconds = 0;
     double keptSeconds = 0;
     double hostSeconds = 0;
     double readSeconds = 0;
     double detailSeconds = 0;
+    double loadingSeconds = 0;
     double maxRssMB = 0;
     bool timed = false;
 };
@@ -409,6 +417,7 @@ void timeSet(SetResult& set, bool qualified, int repetitions, CollectingReporter
     const std::string hostName = "host/" + set.label;
     const std::string readName = "read/" + set.label;
     const std::string detailName = "detail/" + set.label;
+    const std::string loadingName = "loading/" + set.label;
     const std::string mainPath = set.documents.front();
     const int reps = repetitions > 0 ? repetitions : defaultRepetitions(set.textBytes);
     auto configure = [reps](benchmark::internal::Benchmark* b) {
@@ -449,14 +458,14 @@ void timeSet(SetResult& set, bool qualified, int repetitions, CollectingReporter
             state.SetIterationTime(now() - start);
         }
     }));
-    auto timedRead = [mainPath, qualified](bool detail) {
-        return [mainPath, qualified, detail](benchmark::State& state) {
+    auto timedRead = [mainPath, qualified](bool detail, bool loading = false) {
+        return [mainPath, qualified, detail, loading](benchmark::State& state) {
             MessageSink sink;
             for (auto _ : state) {
                 // A fresh dictionary each time, built outside the timing: the read is
                 // ReadDictionary alone, from an empty record list.
                 ZrXmlSchemaDict dict(nullptr);
-                configureRead(dict, qualified, detail);
+                configureRead(dict, qualified, detail, loading);
                 const double start = now();
                 const BATCHERR status = dict.ReadDictionary(mainPath.c_str());
                 state.SetIterationTime(now() - start);
@@ -470,6 +479,8 @@ void timeSet(SetResult& set, bool qualified, int repetitions, CollectingReporter
     // a ratio of two figures taken under the same conditions.
     if (fieldDetail)
         configure(benchmark::RegisterBenchmark(detailName.c_str(), timedRead(true)));
+    if (recordLoading)
+        configure(benchmark::RegisterBenchmark(loadingName.c_str(), timedRead(false, true)));
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::ClearRegisteredBenchmarks();
     set.timed = minimumSeconds.count(floorName) && minimumSeconds.count(keptName) &&
@@ -483,6 +494,10 @@ void timeSet(SetResult& set, bool qualified, int repetitions, CollectingReporter
     if (set.timed && fieldDetail) {
         set.timed = minimumSeconds.count(detailName) != 0;
         set.detailSeconds = set.timed ? minimumSeconds[detailName] : 0;
+    }
+    if (set.timed && recordLoading) {
+        set.timed = minimumSeconds.count(loadingName) != 0;
+        set.loadingSeconds = set.timed ? minimumSeconds[loadingName] : 0;
     }
 }
 
@@ -516,6 +531,8 @@ bool measureSet(SetResult& set, const std::string& mainPath, bool qualified, boo
         return false;
     if (fieldDetail)
         set.detailRead = measuredRead(mainPath, qualified, true);
+    if (recordLoading)
+        set.loadingRead = measuredRead(mainPath, qualified, false, true);
     if (timing)
         timeSet(set, qualified, repetitions, reporter);
     set.maxRssMB = maxRssMB();
@@ -527,6 +544,26 @@ bool measureSet(SetResult& set, const std::string& mainPath, bool qualified, boo
 }
 
 // --- report ---------------------------------------------------------------------------
+
+void printLoadingTable(const std::vector<SetResult>& sets, int width, const SetResult* at10k) {
+    std::printf("\nwith RepeatedRecords and RecordKeys on (loading), in the same runs\n");
+    std::printf("%-*s %10s %10s %13s %9s %15s %8s\n", width, "set", "read ms", "loading ms",
+                "loading/read", "peak MB", "loading peak MB", "records");
+    for (const auto& s : sets) {
+        std::printf("%-*s ", width, s.label.c_str());
+        if (s.timed)
+            std::printf("%10.2f %10.2f %13.3f ", s.readSeconds * 1e3, s.loadingSeconds * 1e3,
+                        s.loadingSeconds / s.readSeconds);
+        else
+            std::printf("%10s %10s %13s ", "-", "-", "-");
+        std::printf("%9.1f %15.1f %8d\n", static_cast<double>(s.read.peakBytes) / kMB,
+                    static_cast<double>(s.loadingRead.peakBytes) / kMB, s.loadingRead.records);
+    }
+    if (at10k)
+        std::printf("target loading/read <= 1.15 at 10000 %6.3f  %s\n",
+                    at10k->loadingSeconds / at10k->readSeconds,
+                    at10k->loadingSeconds <= 1.15 * at10k->readSeconds ? "met" : "MISSED");
+}
 
 void printTable(const std::vector<SetResult>& sets) {
     int width = 8;
@@ -581,6 +618,8 @@ void printTable(const std::vector<SetResult>& sets) {
         std::printf("target peak/text <= 8 at 100000      %6.2f  %s\n", ratio,
                     ratio <= 8.0 ? "met" : "MISSED");
     }
+    if (recordLoading)
+        printLoadingTable(sets, width, at10k);
     if (!fieldDetail)
         return;
     std::printf("\nwith DecimalDigits, OccurrenceNulls and FieldDescriptions on (detail), in "
@@ -612,31 +651,35 @@ struct Options {
     bool keep = false;
     bool qualified = false;
     bool fieldDetail = false;
+    bool loading = false;
     bool check = false;
     bool wall = false;
     int repetitions = 0;
 };
 
 int usage(std::FILE* out = stderr) {
-    std::fprintf(
-        out, "usage: zrbench [--sizes N[,N...]] [--schema FILE]... [--work-dir DIR] [--keep]\n"
-             "               [--qualified] [--field-detail] [--repetitions N] [--wall] [--check]\n"
-             "               [--benchmark_...]\n"
-             "  --sizes N,...      generated sets to measure (default 1000,10000,100000;\n"
-             "                     none when only --schema is given)\n"
-             "  --schema FILE      also measure this schema and what it includes (repeatable)\n"
-             "  --work-dir DIR     generate into DIR instead of a temporary folder\n"
-             "  --keep             keep the generated sets\n"
-             "  --qualified        read with QualifiedRecordNames on\n"
-             "  --field-detail     also time reads with DecimalDigits, OccurrenceNulls\n"
-             "                     and FieldDescriptions on, beside the plain ones\n"
-             "  --repetitions N    timed runs per measurement; the fastest counts\n"
-             "                     (default 9, 5 or 3 by size)\n"
-             "  --wall             time by the elapsed clock instead of the reading thread's\n"
-             "                     CPU time\n"
-             "  --check            no timing: every set must read with status 0, no message\n"
-             "                     and at least one record\n"
-             "Google Benchmark's own --benchmark_... flags are passed on.\n");
+    std::fprintf(out,
+                 "usage: zrbench [--sizes N[,N...]] [--schema FILE]... [--work-dir DIR] [--keep]\n"
+                 "               [--qualified] [--field-detail] [--loading] [--repetitions N]\n"
+                 "               [--wall] [--check]\n"
+                 "               [--benchmark_...]\n"
+                 "  --sizes N,...      generated sets to measure (default 1000,10000,100000;\n"
+                 "                     none when only --schema is given)\n"
+                 "  --schema FILE      also measure this schema and what it includes (repeatable)\n"
+                 "  --work-dir DIR     generate into DIR instead of a temporary folder\n"
+                 "  --keep             keep the generated sets\n"
+                 "  --qualified        read with QualifiedRecordNames on\n"
+                 "  --field-detail     also time reads with DecimalDigits, OccurrenceNulls\n"
+                 "                     and FieldDescriptions on, beside the plain ones\n"
+                 "  --loading          also time reads with RepeatedRecords and RecordKeys on,\n"
+                 "                     beside the plain ones\n"
+                 "  --repetitions N    timed runs per measurement; the fastest counts\n"
+                 "                     (default 9, 5 or 3 by size)\n"
+                 "  --wall             time by the elapsed clock instead of the reading thread's\n"
+                 "                     CPU time\n"
+                 "  --check            no timing: every set must read with status 0, no message\n"
+                 "                     and at least one record\n"
+                 "Google Benchmark's own --benchmark_... flags are passed on.\n");
     return 2;
 }
 
@@ -686,6 +729,8 @@ std::optional<Options> parseOptions(int argc, char** argv) {
             o.qualified = true;
         } else if (arg == "--field-detail") {
             o.fieldDetail = true;
+        } else if (arg == "--loading") {
+            o.loading = true;
         } else if (arg == "--check") {
             o.check = true;
         } else if (arg == "--wall") {
@@ -758,6 +803,7 @@ int main(int argc, char** argv) {
         return usage();
     wallClock = options->wall;
     fieldDetail = options->fieldDetail;
+    recordLoading = options->loading;
 
     try {
         XMLPlatformUtils::Initialize();

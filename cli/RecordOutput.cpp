@@ -169,8 +169,8 @@ size_t displayWidth(std::string_view text) {
 }
 
 // The columns of a record's table, in order; numbers are right-aligned and the
-// last column is not padded, so lines carry no trailing blanks. The description
-// column is there only when some field of the record has a description.
+// last column is not padded, so lines carry no trailing blanks. The occurrence, key
+// and description columns are there only when some field of the record has one.
 enum Column {
     kField,
     kType,
@@ -179,20 +179,34 @@ enum Column {
     kPrecision,
     kDecimals,
     kNulls,
+    kOccurs,
+    kKey,
     kDescription,
     kColumns
 };
 
-constexpr std::string_view kTitles[kColumns] = {"field",     "type",     "usage", "length",
-                                                "precision", "decimals", "nulls", "description"};
+constexpr std::string_view kTitles[kColumns] = {"field",     "type",       "usage", "length",
+                                                "precision", "decimals",   "nulls", "occurs",
+                                                "key",       "description"};
+
+// A field's occurrence as tables and trees show it: "0..n" for no limit.
+void appendOccurs(std::string& out, const ZrField& field) {
+    appendNumber(out, field.MinOccurs());
+    out += "..";
+    if (field.MaxOccurs() == ZrField::kUnbounded)
+        out += 'n';
+    else
+        appendNumber(out, field.MaxOccurs());
+}
 
 class RecordTable {
   public:
     void print(OutputBuffer& out, const ZrRecord& record) {
         size_t count = 0;
-        columns_ = kDescription;
-        for (size_t c = 0; c < kColumns; ++c)
+        for (size_t c = 0; c < kColumns; ++c) {
             widths_[c] = kTitles[c].size();
+            shown_[c] = c < kOccurs;
+        }
         for (int i = 0; i < record.FieldCount(); ++i) {
             const ZrField* field = record.GetFieldbyPos(i);
             if (!field)
@@ -216,13 +230,30 @@ class RecordTable {
             }
             row.nulls = type.Nulls();
             row.widths[kNulls] = row.nulls ? 3 : 2;
+            row.occurs.clear();
+            if (field->OccursSet())
+                appendOccurs(row.occurs, *field);
+            row.widths[kOccurs] = row.occurs.size();
+            row.key.clear();
+            if (field->Key() == ZrField::KeyRole::Own) {
+                row.key = "own";
+            } else if (field->Key() == ZrField::KeyRole::Parent) {
+                row.key = "of ";
+                zrAppendUtf8(row.key, field->KeyRecord().view());
+            }
+            row.widths[kKey] = displayWidth(row.key);
             row.description = field->Description();
             row.widths[kDescription] = displayWidth(row.description);
-            if (!row.description.empty())
-                columns_ = kColumns;
+            shown_[kOccurs] = shown_[kOccurs] || !row.occurs.empty();
+            shown_[kKey] = shown_[kKey] || !row.key.empty();
+            shown_[kDescription] = shown_[kDescription] || !row.description.empty();
             for (size_t c = 0; c < kColumns; ++c)
                 widths_[c] = std::max(widths_[c], row.widths[c]);
         }
+        last_ = kNulls;
+        for (size_t c = kOccurs; c < kColumns; ++c)
+            if (shown_[c])
+                last_ = c;
 
         text_.clear();
         zrAppendUtf8(text_, record.name.view());
@@ -231,21 +262,23 @@ class RecordTable {
         text_ += ", ";
         appendNumber(text_, record.FieldCount());
         text_ += record.FieldCount() == 1 ? " field)\n  " : " fields)\n  ";
-        for (size_t c = 0; c < columns_; ++c)
-            cell(c, kTitles[c], kTitles[c].size());
+        for (size_t c = 0; c < kColumns; ++c)
+            if (shown_[c])
+                cell(c, kTitles[c], kTitles[c].size());
         text_ += '\n';
 
         // Every line fits in the widths of its columns and their separators; it is
         // written into that room and the room it did not use is given back.
         size_t lineRoom = 3;
-        for (size_t c = 0; c < columns_; ++c)
-            lineRoom += widths_[c] + 2;
+        for (size_t c = 0; c < kColumns; ++c)
+            if (shown_[c])
+                lineRoom += widths_[c] + 2;
         for (size_t f = 0; f < count; ++f) {
             const Row& row = rows_[f];
             // Widths count code points; the room is counted in bytes.
             const size_t multibyte = row.name.size() - row.widths[kField] + row.alias.size() -
-                                     row.widths[kType] + row.description.size() -
-                                     row.widths[kDescription];
+                                     row.widths[kType] + row.key.size() - row.widths[kKey] +
+                                     row.description.size() - row.widths[kDescription];
             const size_t start = text_.size();
             text_.resize(start + lineRoom + multibyte);
             char* const begin = text_.data() + start;
@@ -261,10 +294,14 @@ class RecordTable {
                 at += row.widths[c];
             }
             p = cell(p, kNulls, row.nulls ? "yes" : "no", row.widths[kNulls]);
-            if (columns_ == kColumns && !row.description.empty())
+            if (shown_[kOccurs])
+                p = cell(p, kOccurs, row.occurs, row.widths[kOccurs]);
+            if (shown_[kKey])
+                p = cell(p, kKey, row.key, row.widths[kKey]);
+            if (shown_[kDescription])
                 p = cell(p, kDescription, row.description, row.widths[kDescription]);
-            // A field without a description ends in the padding of its nulls cell.
-            while (columns_ == kColumns && p[-1] == ' ')
+            // A field without the last columns' cells ends in the padding before them.
+            while (p[-1] == ' ')
                 --p;
             *p++ = '\n';
             text_.resize(start + size_t(p - begin));
@@ -284,6 +321,8 @@ class RecordTable {
         std::string_view alias;
         std::string numbers; // usage, length, precision and decimals, one after another
         bool nulls = false;
+        std::string occurs;
+        std::string key;
         std::string_view description; // the field's own, which outlives the table
         size_t widths[kColumns] = {};
     };
@@ -302,7 +341,7 @@ class RecordTable {
             *p++ = ' ';
             *p++ = ' ';
         }
-        const size_t padding = column + 1 < columns_ ? widths_[column] - width : 0;
+        const size_t padding = column != last_ ? widths_[column] - width : 0;
         const bool right = column >= kUsage && column <= kDecimals;
         if (right)
             p = std::fill_n(p, padding, ' ');
@@ -314,7 +353,8 @@ class RecordTable {
 
     std::vector<Row> rows_;
     size_t widths_[kColumns] = {};
-    size_t columns_ = kDescription;
+    bool shown_[kColumns] = {};
+    size_t last_ = kNulls;
     std::string text_;
 };
 
@@ -322,6 +362,12 @@ class RecordTable {
 
 bool isRecordField(const ZrField& field) {
     return std::strcmp(field.DataType().TypeClass(), "Structure") == 0;
+}
+
+// A field whose value may come more than once: a record of many rows per row of its
+// parent.
+bool repeats(const ZrField& field) {
+    return field.OccursSet() && (field.MaxOccurs() == ZrField::kUnbounded || field.MaxOccurs() > 1);
 }
 
 // The dictionary's records by name, the first of each name, as the host's list
@@ -433,6 +479,11 @@ class TreePrinter {
             line_ += type.Alias();
             line_ += ", length ";
             appendNumber(line_, type.Length());
+            if (repeats(*field)) {
+                line_ += " [";
+                appendOccurs(line_, *field);
+                line_ += ']';
+            }
             const ZrRecord* nested = nullptr;
             size_t nestedAt = RecordIndex::npos;
             if (isRecordField(*field)) {
@@ -584,6 +635,11 @@ class GraphPrinter {
                 line_ += " [label=\"";
             }
             appendQuotedText(line_, name);
+            if (repeats(*field)) {
+                line_ += " [";
+                appendOccurs(line_, *field);
+                line_ += ']';
+            }
             line_ += "\"];\n";
             out_.write(line_);
         }

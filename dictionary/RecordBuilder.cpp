@@ -2,6 +2,9 @@
 
 #include "zrglob.h"
 
+#include <algorithm>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -12,12 +15,48 @@ namespace {
 constexpr long kBuildStepFloor = 1000000;
 constexpr long kBuildStepsPerComponent = 64;
 
+// The built-in type of keys: "long", 64 bits.
+constexpr short kKeyUsage = 47;
+
 ZrWString generatedName(int32_t number) {
     ZrWString name(u"anon");
     for (char c : std::to_string(number))
         name += ZrWChar(c);
     name += u'\0'; // see Definition::name
     return name;
+}
+
+// Whether a field's name may be one a key is given (see keyName): one holding "_Id".
+bool mayTakeKeyName(std::u16string_view name) {
+    for (size_t i = 0; i + 3 <= name.size(); ++i)
+        if (name[i] == u'_' && name[i + 1] == u'I' && name[i + 2] == u'd')
+            return true;
+    return false;
+}
+
+// The host's count of an occurrence, which has its own word for no limit.
+long hostOccurs(uint32_t count) {
+    return count == Occurs::kUnbounded ? ZrField::kUnbounded : long(count);
+}
+
+// Adds `occurs` to the occurrence of the last record field of `record` named `name`;
+// false when there is none.
+bool addOccurrence(ZrRecord& record, const ZrWString& name, const Occurs& occurs) {
+    for (int i = record.FieldCount(); i-- > 0;) {
+        ZrField* field = record.GetFieldbyPos(i);
+        if (field->FieldName() != name ||
+            std::strcmp(field->DataType().TypeClass(), "Structure") != 0)
+            continue;
+        auto sum = [](long a, uint32_t b) {
+            if (a == ZrField::kUnbounded || b == Occurs::kUnbounded)
+                return ZrField::kUnbounded;
+            const uint64_t total = uint64_t(a) + b;
+            return total >= Occurs::kUnbounded ? long(Occurs::kUnbounded - 1) : long(total);
+        };
+        field->Occurs(sum(field->MinOccurs(), occurs.min), sum(field->MaxOccurs(), occurs.max));
+        return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -41,10 +80,112 @@ bool RecordBuilder::build() {
         openRecordCount = 0;
         if (type.kind != TypeLink::Kind::Complex || model.particles[index].untyped())
             continue;
-        if (!buildRecord(drawnAs(index), type.index))
+        ZrRecord* record = buildRecord(drawnAs(index), type);
+        if (!record)
+            return false;
+        if (options.recordKeys)
+            topLevelRecords.insert(record);
+    }
+    // Records of a name another type took first are built after all the others, so
+    // that what they draw in takes no name from a record that has it where no two
+    // types share a name.
+    for (size_t i = 0; i < deferred.size(); ++i) {
+        Deferred later = std::move(deferred[i]);
+        recordWorkList = std::move(later.path);
+        openRecordCount = 0;
+        const Particle& p = model.particles[later.declaration.particle];
+        ZrWString qualified = qualifiedName(p.name.ns, p.name.local, false);
+        bool built = depth.enter(qualified.c_str(), p.pos);
+        if (built)
+            built =
+                fillRecord(later.record, later.position, std::move(qualified), later.type.index);
+        depth.leave();
+        if (!built)
             return false;
     }
+    if (options.recordKeys)
+        addKeys();
     return true;
+}
+
+// Keys go in once every record and every record holding each are known: a record
+// built early may be drawn in by another much later. Each record's own key comes
+// first, then a reference to the key of each record holding it, in list order; a
+// row of a record several records hold (or that is a top-level record as well)
+// belongs to one of them, so its references may be null.
+void RecordBuilder::addKeys() {
+    const ZrDType* keyType = builtins.TypeByUsage(kKeyUsage);
+    // By record held, then by holder in list order. A record holds another through
+    // one field at most.
+    std::sort(recordLinks.begin(), recordLinks.end(), [](const Link& a, const Link& b) {
+        return a.held != b.held ? std::less<const ZrRecord*>()(a.held, b.held)
+                                : a.holderAt < b.holderAt;
+    });
+    TextSet taken;
+    for (int r = 0; r < records.Count(); ++r) {
+        ZrRecord* record = records[r];
+        const auto first =
+            std::lower_bound(recordLinks.begin(), recordLinks.end(), record,
+                             [](const Link& link, const ZrRecord* held) {
+                                 return std::less<const ZrRecord*>()(link.held, held);
+                             });
+        auto last = first;
+        while (last != recordLinks.end() && last->held == record)
+            ++last;
+        // Most records have no field a key would be named as: their keys, named after
+        // records of distinct names, can meet only where a record holds itself, whose
+        // reference then takes the first suffix.
+        const bool searched = keyLikeNames.count(record) != 0;
+        taken.clear();
+        for (int f = 0; searched && f < record->FieldCount(); ++f) {
+            const std::u16string_view name = record->GetFieldbyPos(f)->FieldName().view();
+            if (mayTakeKeyName(name))
+                taken.insert(name);
+        }
+        const bool shared = size_t(last - first) + (topLevelRecords.count(record) ? 1 : 0) > 1;
+        ZrField* own = record->InsertField(
+            0, *keyType, searched ? keyName(taken, record->name) : keyName(record->name, 1));
+        own->DataType().Nulls(false);
+        own->OwnKey();
+        if (searched)
+            taken.insert(own->FieldName().view());
+        int at = 1;
+        for (auto link = first; link != last; ++link) {
+            const ZrWString& holder = link->holder->name;
+            ZrField* parent =
+                record->InsertField(at++, *keyType,
+                                    searched ? keyName(taken, holder)
+                                             : keyName(holder, link->holder == record ? 2 : 1));
+            parent->DataType().Nulls(shared);
+            parent->ParentKey(holder);
+            if (searched)
+                taken.insert(parent->FieldName().view());
+        }
+    }
+}
+
+// The key of a record is named after the record, "_Id" appended; in another record
+// that refers to it too. A name the record has already (its own field of that name,
+// or another key) takes "_2", "_3", ..., the first one free.
+ZrWString RecordBuilder::keyName(const TextSet& taken, const ZrWString& keyed) {
+    for (unsigned long n = 1;; ++n) {
+        ZrWString name = keyName(keyed, n);
+        if (!taken.contains(name.view()))
+            return name;
+    }
+}
+
+// The n-th name of the key of `keyed`: "_Id" appended, then "_n" from the second on.
+ZrWString RecordBuilder::keyName(const ZrWString& keyed, unsigned long n) {
+    const std::string digits = n > 1 ? std::to_string(n) : std::string();
+    std::u16string text;
+    text.reserve(size_t(keyed.length()) + 4 + digits.size());
+    text.append(keyed.view()).append(u"_Id");
+    if (n > 1)
+        text += u'_';
+    for (char c : digits)
+        text += char16_t(c);
+    return ZrWString(std::move(text));
 }
 
 RecordBuilder::Drawn RecordBuilder::drawnAs(uint32_t particle) const {
@@ -79,7 +220,7 @@ RecordBuilder::Drawn RecordBuilder::drawnThrough(const Drawn& reference, uint32_
     return drawn;
 }
 
-ZrRecord* RecordBuilder::buildRecord(const Drawn& declaration, uint32_t type) {
+ZrRecord* RecordBuilder::buildRecord(const Drawn& declaration, TypeLink recordOf) {
     const Particle& p = model.particles[declaration.particle];
     ZrWString qualified = qualifiedName(p.name.ns, p.name.local, false);
     const bool deepEnough = depth.enter(qualified.c_str(), p.pos);
@@ -93,9 +234,27 @@ ZrRecord* RecordBuilder::buildRecord(const Drawn& declaration, uint32_t type) {
     const bool pathNamed = options.qualifiedRecordNames && recordWorkList.size() > 1;
     ZrWString pathName = pathNamed ? recordName(qualified) : ZrWString();
     const ZrWString& name = pathNamed ? pathName : qualified;
-    if (ZrRecord* existing = recordsByName.find(name.view())) {
+    const uint64_t typeKey = recordType(recordOf);
+    uint64_t takenBy = 0;
+    ZrWString distinct;
+    uint32_t values = kNoValues;
+    ZrRecord* existing = recordsByName.find(name.view(), &takenBy, &values);
+    // Of one type, one record: a recursive type, a type used in many places.
+    if (existing && takenBy == typeKey) {
         depth.leave();
         return existing;
+    }
+    const bool takenByValues = existing && isValueType(takenBy);
+    if (existing && !takenByValues) {
+        // A name another type has taken: the record of this type has a name of its
+        // own, the same one wherever this name and type meet again.
+        const auto found = renamed.find({std::u16string(name.view()), typeKey});
+        if (found != renamed.end()) {
+            depth.leave();
+            return found->second;
+        }
+        distinct = distinctName(name, recordOf,
+                                recordWorkList.empty() ? ZrWString() : recordWorkList.back());
     }
 
     ZrRecord* record = records.AddRecord(nullptr, -1);
@@ -104,13 +263,41 @@ ZrRecord* RecordBuilder::buildRecord(const Drawn& declaration, uint32_t type) {
         depth.leave();
         return nullptr;
     }
+    if (distinct.length() != 0) {
+        renamed.emplace(std::make_pair(std::u16string(name.view()), typeKey), record);
+        record->name = std::move(distinct);
+        recordsByName.insert(record, typeKey);
+        // Only qualified record names read the path; each of those holds as much.
+        deferred.push_back(
+            {record, records.Count() - 1, declaration, recordOf,
+             options.qualifiedRecordNames ? recordWorkList : std::vector<ZrWString>()});
+        depth.leave();
+        return record;
+    }
     record->name = name;
-    recordsByName.insert(record);
+    if (takenByValues) {
+        // A record of values gives its name up: records of complex type have the
+        // names they have without any, as a host that keeps them expects.
+        recordsByName.replace(record, typeKey);
+        giveNameUp(values);
+    } else {
+        recordsByName.insert(record, typeKey);
+    }
+    const bool built =
+        fillRecord(record, records.Count() - 1, std::move(qualified), recordOf.index);
+    depth.leave();
+    return built ? record : nullptr;
+}
+
+// The fields of a record of complex type `type` just named, with `qualified`, the
+// name of its declaration, on the path of records under construction meanwhile.
+bool RecordBuilder::fillRecord(ZrRecord* record, int position, ZrWString qualified, uint32_t type) {
     recordWorkList.push_back(std::move(qualified));
     if (openRecordCount == openRecords.size())
         openRecords.emplace_back();
     OpenRecord& openRecord = openRecords[openRecordCount++];
     openRecord.record = record;
+    openRecord.position = position;
     openRecord.fieldNames.clear();
 
     // What the records around are drawing in may recur inside this one: records end
@@ -127,8 +314,7 @@ ZrRecord* RecordBuilder::buildRecord(const Drawn& declaration, uint32_t type) {
     // A failed record stays in the list with the fields added so far; the read fails.
     --openRecordCount;
     recordWorkList.pop_back();
-    depth.leave();
-    return built ? record : nullptr;
+    return built;
 }
 
 // Fields are added only to the innermost record under construction; any other record
@@ -140,8 +326,14 @@ bool RecordBuilder::recordHasField(const ZrRecord* record, const ZrWString& name
 }
 
 void RecordBuilder::noteField(const ZrRecord* record, const ZrWString& name) {
+    noteKeyLikeName(record, name);
     if (openRecordCount != 0 && openRecords[openRecordCount - 1].record == record)
         openRecords[openRecordCount - 1].fieldNames.insert(name.view());
+}
+
+void RecordBuilder::noteKeyLikeName(const ZrRecord* record, const ZrWString& name) {
+    if (options.recordKeys && mayTakeKeyName(name.view()))
+        keyLikeNames.insert(record);
 }
 
 bool RecordBuilder::isOpen(Open kind, uint32_t index) const {
@@ -192,7 +384,7 @@ bool RecordBuilder::addDerivedContent(uint32_t type, const ZrWString& recordName
         added = addDerivedContent(base, recordName, record, inner);
         const Range& content = baseDef.particles;
         for (uint32_t i = 0; added && i < content.count; ++i)
-            added = addEntry(content.first + i, record, Around{inner, false});
+            added = addEntry(content.first + i, record, Around{inner, false, Occurs()});
         open_.pop_back();
     }
     depth.leave();
@@ -312,7 +504,9 @@ bool RecordBuilder::addReference(const Drawn& reference, ZrRecord* record, const
     bool added = depth.enter(model.names.c_str(shown.name.local), ref.pos);
     if (added) {
         open_.push_back({Open::Particle, target});
-        added = addDrawn(drawnThrough(reference, target), record, around);
+        Around inner = around;
+        inner.occurs = placeOccurs(reference.particle).times(around.occurs);
+        added = addDrawn(drawnThrough(reference, target), record, inner);
         open_.pop_back();
     }
     depth.leave();
@@ -337,7 +531,8 @@ bool RecordBuilder::addGroup(uint32_t reference, ZrRecord* record, const Around&
     if (added) {
         open_.push_back({Open::Group, group});
         const Around inner{around.restrictions,
-                           around.optional || graph.particle(reference).optional};
+                           around.optional || graph.particle(reference).optional,
+                           placeOccurs(reference).times(around.occurs)};
         const Range& content = model.groups[group].particles;
         for (uint32_t i = 0; added && i < content.count; ++i)
             added = addEntry(content.first + i, record, inner);
@@ -366,23 +561,166 @@ bool RecordBuilder::addDeclaration(const Drawn& declaration, ZrRecord* record,
         }
     }
     const TypeLink type = links.type();
-    if (type.kind != TypeLink::Kind::Complex || p.untyped())
-        return addSimpleField(declaration, record, around);
+    if (type.kind != TypeLink::Kind::Complex || p.untyped()) {
+        // A value that may come more than once has nowhere to go but rows of a record
+        // of its own.
+        if (!options.repeatedRecords || p.isAttribute() ||
+            placeOccurs(declaration.particle).times(around.occurs).max <= 1)
+            return addSimpleField(declaration, record, around);
+        Drawn value = declaration;
+        value.optional = declaration.optional || around.optional;
+        const uint32_t at = valueRecord(value, type);
+        if (at == kNoValues)
+            return false;
+        ValueRecord& made = valueRecords[at];
+        if (ZrField* field =
+                addRecordField(declaration, *made.record, record, around, typeDescription(type)))
+            made.fields.push_back({record, field});
+        return true;
+    }
 
-    const ZrRecord* nested = buildRecord(declaration, type.index);
+    const ZrRecord* nested = buildRecord(declaration, type);
     if (!nested)
         return false;
-    // A record met again (a recursive type, or a name shared under unqualified
-    // record names) gets one field in its parent, not one per occurrence.
-    if (!recordHasField(record, nested->name)) {
-        ZrField* field = record->NewField(builtins.recordType(), nested->name);
-        if (options.occurrenceNulls)
-            field->DataType().Nulls(fieldNulls(declaration, p.isAttribute(), around));
-        describe(*field, declaration.description,
-                 model.descriptions.get(model.complexTypes[type.index].description));
-        noteField(record, field->FieldName());
-    }
+    addRecordField(declaration, *nested, record, around,
+                   model.descriptions.get(model.complexTypes[type.index].description));
     return true;
+}
+
+// A record met again (a recursive type, or a name shared under unqualified record
+// names) gets one field in its parent, not one per occurrence: with repeated records,
+// one that may occur as often as all of them together.
+ZrField* RecordBuilder::addRecordField(const Drawn& declaration, const ZrRecord& nested,
+                                       ZrRecord* record, const Around& around,
+                                       const Description& typeText) {
+    const Particle& p = model.particles[declaration.particle];
+    const Occurs occurs =
+        options.repeatedRecords ? placeOccurs(declaration.particle).times(around.occurs) : Occurs();
+    // A simple field of the name is no record field: with repeated records, where
+    // values of one name may be fields and records both, the record gets its own.
+    if (recordHasField(record, nested.name) &&
+        (!options.repeatedRecords || addOccurrence(*record, nested.name, occurs)))
+        return nullptr;
+    ZrField* field = record->NewField(builtins.recordType(), nested.name);
+    if (options.occurrenceNulls)
+        field->DataType().Nulls(fieldNulls(declaration, p.isAttribute(), around));
+    describe(*field, declaration.description, typeText);
+    if (options.repeatedRecords)
+        field->Occurs(long(occurs.min), hostOccurs(occurs.max));
+    // `record` is the innermost record under construction.
+    if (options.recordKeys)
+        recordLinks.push_back({record, &nested, openRecords[openRecordCount - 1].position});
+    noteField(record, field->FieldName());
+    return field;
+}
+
+// The record of the values of a repeated simple element: named after the element
+// as nested records are, one per name and type, holding the field the element would
+// have had; a name taken already takes another by the rule of distinctName, and one
+// a record of complex type asks for later is given up (see giveNameUp).
+// kNoValues when the field cannot be made.
+uint32_t RecordBuilder::valueRecord(const Drawn& declaration, TypeLink type) {
+    const Particle& p = model.particles[declaration.particle];
+    if (!takeBuildStep(model.names.c_str(p.name.local), p.pos))
+        return kNoValues;
+    // Without qualified record names a declaration asks for one name wherever it is.
+    const bool byParticle = !options.qualifiedRecordNames;
+    if (byParticle) {
+        const uint32_t known = valueOfParticle.find(declaration.particle);
+        if (known != KeyTable::kNone)
+            return known;
+    }
+    ZrWString asked = recordName(qualifiedName(p.name.ns, p.name.local, false));
+    const uint64_t typeKey = recordType(type);
+    // The record of this name and type has the name asked for, or, when that is
+    // another's, one of its own.
+    uint64_t takenBy = 0;
+    uint32_t known = kNoValues;
+    const bool taken = recordsByName.find(asked.view(), &takenBy, &known) != nullptr;
+    if (taken && takenBy != typeKey) {
+        const auto found = renamedValues.find({std::u16string(asked.view()), typeKey});
+        known = found == renamedValues.end() ? kNoValues : found->second;
+    }
+    if (known != kNoValues) {
+        if (byParticle)
+            valueOfParticle.insertFirst(declaration.particle, known);
+        return known;
+    }
+    ZrRecord* record = records.AddRecord(nullptr, -1);
+    if (!record) {
+        report(Severity::Error, BE_NO_MEMORY, ZrWString(u"Out of memory allocating record"), p.pos);
+        return kNoValues;
+    }
+    // Only a type without a name of its own names its records after their holder.
+    const bool anonymous =
+        type.kind == TypeLink::Kind::Simple && model.simpleTypes[type.index].generated;
+    ZrWString holder = anonymous && !recordWorkList.empty() ? recordWorkList.back() : ZrWString();
+    const uint32_t at = uint32_t(valueRecords.size());
+    if (taken) {
+        record->name = distinctName(asked, type, holder);
+        renamedValues.emplace(std::make_pair(std::u16string(asked.view()), typeKey), at);
+    } else {
+        record->name = std::move(asked);
+    }
+    recordsByName.insert(record, typeKey, at);
+    if (!addValueField(declaration, type, record))
+        return kNoValues;
+    valueRecords.push_back({record, type, std::move(holder), {}});
+    if (byParticle)
+        valueOfParticle.insertFirst(declaration.particle, uint32_t(at));
+    return at;
+}
+
+// A record of values whose name a record of complex type asks for takes another by
+// the rule of distinctName; the fields naming it, and its value field, follow. The
+// records under construction holding such a field know its name again.
+void RecordBuilder::giveNameUp(uint32_t at) {
+    ValueRecord& values = valueRecords[at];
+    const uint64_t typeKey = recordType(values.type);
+    renamedValues.emplace(std::make_pair(std::u16string(values.record->name.view()), typeKey), at);
+    ZrWString name = distinctName(values.record->name, values.type, values.holder);
+    for (const auto& [holder, field] : values.fields) {
+        field->FieldName(name);
+        noteKeyLikeName(holder, name);
+    }
+    noteKeyLikeName(values.record, name);
+    values.record->GetFieldbyPos(0)->FieldName(qualifiedName(kEmptyName, name.view(), false));
+    values.record->name = std::move(name);
+    recordsByName.insert(values.record, typeKey, at);
+    for (size_t i = 0; i < openRecordCount; ++i) {
+        OpenRecord& open = openRecords[i];
+        const bool holds =
+            std::any_of(values.fields.begin(), values.fields.end(),
+                        [&](const auto& named) { return named.first == open.record; });
+        if (!holds)
+            continue;
+        open.fieldNames.clear();
+        for (int f = 0; f < open.record->FieldCount(); ++f)
+            open.fieldNames.insert(open.record->GetFieldbyPos(f)->FieldName().view());
+    }
+}
+
+// The value of a repeated simple element, in its own record: the field the element
+// would have had, named after the record as the text of simple content is.
+bool RecordBuilder::addValueField(const Drawn& declaration, TypeLink type, ZrRecord* record) {
+    const Particle& p = model.particles[declaration.particle];
+    ZrWString field = qualifiedName(kEmptyName, record->name.view(), false);
+    const ZrDType* kept = fieldType(type, p.pos);
+    if (!kept) {
+        const bool noType = p.untyped();
+        reportLookupFailure(noType ? u"string" : model.text(p.target.name.local),
+                            noType ? kEmptyName : p.target.name.ns, field, p.pos);
+        return false;
+    }
+    newSimpleField(declaration, false, *kept, std::move(field), record, typeDescription(type),
+                   Around());
+    return true;
+}
+
+// How often a particle may occur where it is written: a global declaration or
+// reference stands in for its references, whose places say.
+Occurs RecordBuilder::placeOccurs(uint32_t particle) const {
+    return model.particles[particle].global ? Occurs() : graph.occurs(particle);
 }
 
 bool RecordBuilder::addSimpleField(const Drawn& declaration, ZrRecord* record,
@@ -510,7 +848,50 @@ ZrWString RecordBuilder::recordName(const ZrWString& qualified) const {
     return name;
 }
 
-ZrRecord* RecordBuilder::RecordIndex::find(std::u16string_view name) const {
+// A record of a name another type's record has taken is named after its own type as
+// well: the taken name, "~" and the type's name, or, for a type written inside its
+// declaration, the name of the element whose record holds that declaration; "~2",
+// "~3", ... after that when even that is taken. No name a schema gives holds "~", so
+// only another name made here can take one made here.
+ZrWString RecordBuilder::distinctName(const ZrWString& taken, TypeLink type,
+                                      const ZrWString& holder) const {
+    ZrWString suffix = typeName(type);
+    if (suffix.length() == 0)
+        suffix = holder;
+    ZrWString base(taken);
+    if (suffix.length() != 0) {
+        base += u'~';
+        base += suffix;
+        if (!recordsByName.find(base.view()))
+            return base;
+    }
+    for (unsigned long n = 2;; ++n) {
+        ZrWString numbered(base);
+        numbered += u'~';
+        for (char c : std::to_string(n))
+            numbered += ZrWChar(c);
+        if (!recordsByName.find(numbered.view()))
+            return numbered;
+    }
+}
+
+// The name a type is given, as a field's type would be written; empty for a type
+// without one of its own.
+ZrWString RecordBuilder::typeName(TypeLink type) const {
+    const Definition* def = nullptr;
+    if (type.kind == TypeLink::Kind::Complex)
+        def = &model.complexTypes[type.index];
+    else if (type.kind == TypeLink::Kind::Simple)
+        def = &model.simpleTypes[type.index];
+    else if (type.kind == TypeLink::Kind::Builtin)
+        return ZrWString(zrUtf8ToUtf16(builtins.byIndex(type.index)->Alias()));
+    if (!def || def->generated)
+        return ZrWString();
+    return qualifiedName(def->name.ns, def->name.local, false);
+}
+
+ZrRecord* RecordBuilder::RecordIndex::find(std::u16string_view name, uint64_t* type,
+                                           uint32_t* values) const {
     if (slots_.empty())
         return nullptr;
     const uint64_t hash = zrTextHash(name);
@@ -519,12 +900,30 @@ ZrRecord* RecordBuilder::RecordIndex::find(std::u16string_view name) const {
         const Slot& slot = slots_[i];
         if (!slot.record)
             return nullptr;
-        if (slot.hash == hash && zrSameText(slot.record->name.view(), name))
+        if (slot.hash == hash && zrSameText(slot.record->name.view(), name)) {
+            if (type)
+                *type = slot.type;
+            if (values)
+                *values = slot.values;
             return slot.record;
+        }
     }
 }
 
-void RecordBuilder::RecordIndex::insert(ZrRecord* record) {
+void RecordBuilder::RecordIndex::replace(ZrRecord* record, uint64_t type) {
+    const uint64_t hash = zrTextHash(record->name.view());
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = size_t(hash) & mask;; i = (i + 1) & mask) {
+        Slot& slot = slots_[i];
+        if (slot.record && slot.hash == hash &&
+            zrSameText(slot.record->name.view(), record->name.view())) {
+            slot = {hash, record, type, kNoValues};
+            return;
+        }
+    }
+}
+
+void RecordBuilder::RecordIndex::insert(ZrRecord* record, uint64_t type, uint32_t values) {
     if ((count_ + 1) * 4 > slots_.size() * 3) {
         std::vector<Slot> old(slots_.empty() ? 64 : slots_.size() * 2);
         old.swap(slots_);
@@ -542,7 +941,7 @@ void RecordBuilder::RecordIndex::insert(ZrRecord* record) {
     size_t i = size_t(hash) & mask;
     while (slots_[i].record)
         i = (i + 1) & mask;
-    slots_[i] = {hash, record};
+    slots_[i] = {hash, record, type, values};
     ++count_;
 }
 

@@ -13,6 +13,8 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 class RecordBuilder {
@@ -54,6 +56,9 @@ class RecordBuilder {
         // An optional group reference: what it holds may be absent however its own
         // occurrence reads.
         bool optional = false;
+        // How often the group and element references around may occur, together:
+        // the content they draw in occurs that many times as often as it says.
+        Occurs occurs;
     };
 
     // What the walk has open: the record's type, the bases, groups and references
@@ -66,7 +71,19 @@ class RecordBuilder {
         uint32_t index;
     };
 
-    ZrRecord* buildRecord(const Drawn& declaration, uint32_t type);
+    ZrRecord* buildRecord(const Drawn& declaration, TypeLink type);
+    bool fillRecord(ZrRecord* record, int position, ZrWString qualified, uint32_t type);
+    uint32_t valueRecord(const Drawn& declaration, TypeLink type);
+    void giveNameUp(uint32_t values);
+    bool addValueField(const Drawn& declaration, TypeLink type, ZrRecord* record);
+    ZrField* addRecordField(const Drawn& declaration, const ZrRecord& nested, ZrRecord* record,
+                            const Around& around, const Description& typeText);
+    Occurs placeOccurs(uint32_t particle) const;
+    void addKeys();
+    static ZrWString keyName(const TextSet& taken, const ZrWString& keyed);
+    static ZrWString keyName(const ZrWString& keyed, unsigned long n);
+    ZrWString distinctName(const ZrWString& taken, TypeLink type, const ZrWString& holder) const;
+    ZrWString typeName(TypeLink type) const;
     bool addDerivedContent(uint32_t type, const ZrWString& recordName, ZrRecord* record,
                            const Restriction* restrictions);
     bool addSimpleContentField(uint32_t type, const ZrWString& recordName, ZrRecord* record,
@@ -108,6 +125,7 @@ class RecordBuilder {
     bool recordHasField(const ZrRecord* record, const ZrWString& name) const;
     // Notes a field just added; `name` is the field's own, which lives as long as it.
     void noteField(const ZrRecord* record, const ZrWString& name);
+    void noteKeyLikeName(const ZrRecord* record, const ZrWString& name);
     void report(int severity, int code, const ZrWString& text, SourcePos where);
 
     const SchemaGraph& graph;
@@ -127,16 +145,44 @@ class RecordBuilder {
     std::vector<OpenItem> open_;
     size_t openFloor_ = 0;
 
-    // Records built so far, by name: open addressing over the records' own names.
+    // What a record is made of, as one number: the complex type whose content it
+    // holds (or the simple type of its one value field), kind and index together.
+    static uint64_t recordType(TypeLink type) { return uint64_t(type.kind) << 32 | type.index; }
+
+    static constexpr uint32_t kNoValues = UINT32_MAX;
+
+    // Records of values are of simple types, those of content of complex ones.
+    static bool isValueType(uint64_t type) {
+        return TypeLink::Kind(type >> 32) != TypeLink::Kind::Complex;
+    }
+
+    // A record's name, as asked for, and its type.
+    using NameAndType = std::pair<std::u16string, uint64_t>;
+
+    struct NameAndTypeHash {
+        size_t operator()(const NameAndType& key) const {
+            return size_t(zrTextHash(key.first) ^ zrKeyHash(key.second));
+        }
+    };
+
+    // Records built so far, by name, with the type each was built of: open
+    // addressing over the records' own names.
     class RecordIndex {
       public:
-        ZrRecord* find(std::u16string_view name) const;
-        void insert(ZrRecord* record);
+        // The record of that name, or null; `type` gets its type and `values` its
+        // place among the records of values (kNoValues for others) when one is found.
+        ZrRecord* find(std::u16string_view name, uint64_t* type = nullptr,
+                       uint32_t* values = nullptr) const;
+        void insert(ZrRecord* record, uint64_t type, uint32_t values = kNoValues);
+        // `record` in place of the record of its name.
+        void replace(ZrRecord* record, uint64_t type);
 
       private:
         struct Slot {
             uint64_t hash = 0;
             ZrRecord* record = nullptr;
+            uint64_t type = 0;
+            uint32_t values = kNoValues;
         };
 
         std::vector<Slot> slots_;
@@ -144,6 +190,55 @@ class RecordBuilder {
     };
 
     RecordIndex recordsByName;
+    // Records of a type other than that of the record whose name they were asked
+    // for, by that name and their type: they were given a distinct name, which the
+    // next declaration asking for the same pair is given again.
+    std::unordered_map<NameAndType, ZrRecord*, NameAndTypeHash> renamed;
+
+    // Records so named, still empty, with what they are to be built of and the path
+    // of records under construction where they were met.
+    struct Deferred {
+        ZrRecord* record;
+        int position;
+        Drawn declaration;
+        TypeLink type;
+        std::vector<ZrWString> path;
+    };
+
+    std::vector<Deferred> deferred;
+
+    // The records of repeated simple elements, in the order they were made, with the
+    // name each asked for, its type, the element whose record held it first (for a
+    // type without a name), and the record fields naming it with the records holding
+    // them; by name asked for and type.
+    struct ValueRecord {
+        ZrRecord* record;
+        TypeLink type;
+        ZrWString holder;
+        std::vector<std::pair<const ZrRecord*, ZrField*>> fields;
+    };
+
+    std::vector<ValueRecord> valueRecords;
+    // Those whose name is not the one they asked for, by that name and their type;
+    // the others are found by their names.
+    std::unordered_map<NameAndType, uint32_t, NameAndTypeHash> renamedValues;
+    // The same, by declaration, without qualified record names.
+    KeyTable valueOfParticle;
+
+    // Each record field made while keys are asked for: the record holding it and the
+    // record it stands for, in the order they were made.
+    struct Link {
+        const ZrRecord* holder;
+        const ZrRecord* held;
+        int holderAt; // the holder's place in the list
+    };
+
+    std::vector<Link> recordLinks;
+    // Records with a field of a name a key might be given.
+    std::unordered_set<const ZrRecord*> keyLikeNames;
+    // The records of top-level declarations, when keys are asked for: their rows may
+    // stand alone.
+    std::unordered_set<const ZrRecord*> topLevelRecords;
 
     // addEntry and buildRecord calls so far, and their ceiling: group references
     // that fan out, and qualified record names over types shared along many paths,
@@ -157,6 +252,7 @@ class RecordBuilder {
     // records, so that their sets allocate nothing.
     struct OpenRecord {
         const ZrRecord* record = nullptr;
+        int position = 0; // in the list
         TextSet fieldNames;
     };
 

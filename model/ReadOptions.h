@@ -15,4 +15,10 @@ struct ReadOptions {
     bool occurrenceNulls = false;
     // "FieldDescriptions": fields carry their declaration's or type's documentation.
     bool fieldDescriptions = false;
+    // "RepeatedRecords": a simple element that may occur more than once is a record of
+    // its own, and every record field carries how often its record may occur.
+    bool repeatedRecords = false;
+    // "RecordKeys": every record has a key, and a nested record the keys of the records
+    // holding it.
+    bool recordKeys = false;
 };

@@ -62,6 +62,19 @@ struct Occurs {
     static constexpr uint32_t kUnbounded = UINT32_MAX;
     uint32_t min = 1;
     uint32_t max = 1;
+
+    // One count within another that occurs `b` times: unbounded when either is (none
+    // when either is none), a product too large held just below unbounded.
+    static uint32_t times(uint32_t a, uint32_t b) {
+        if (a == kUnbounded || b == kUnbounded)
+            return (a == 0 || b == 0) ? 0 : kUnbounded;
+        const uint64_t product = uint64_t(a) * b;
+        return product >= kUnbounded ? kUnbounded - 1 : uint32_t(product);
+    }
+
+    Occurs times(const Occurs& outer) const {
+        return {times(min, outer.min), times(max, outer.max)};
+    }
 };
 
 // A component named by another, as the reference is written: the namespace its

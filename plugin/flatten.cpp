@@ -59,6 +59,14 @@ BATCHERR ZrXmlSchemaDict::FlattenDictRecord(const ZrRecord* source, ZrRecord* ta
             field->FieldName(from->FieldName());
             field->Alias(from->FieldName());
             field->Description(from->Description());
+            // How often a record occurs and which keys join its rows say how the
+            // flattened record is loaded, whatever the connector makes of the types.
+            if (from->OccursSet())
+                field->Occurs(from->MinOccurs(), from->MaxOccurs());
+            if (from->Key() == ZrField::KeyRole::Own)
+                field->OwnKey();
+            else if (from->Key() == ZrField::KeyRole::Parent)
+                field->ParentKey(from->KeyRecord());
             if (!target->AppendField(field.get()))
                 return BE_NO_MEMORY;
             field.release();

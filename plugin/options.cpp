@@ -88,9 +88,23 @@ const ZrOptionDef fieldDescriptionsOption = ZR_FLAG_OPTION(
     u"Describe each field by the first documentation of its declaration, else of its type",
     fieldDescriptions);
 
+const ZrOptionDef repeatedRecordsOption = ZR_FLAG_OPTION(
+    u"repeatedrecords", u"RepeatedRecords",
+    u"Make a simple element that may occur more than once (by its own maxOccurs or that of a "
+    u"sequence, choice, all or group reference around it) a record of its own, holding its "
+    u"value, and give every record field the least and most times its record may occur",
+    repeatedRecords);
+
+const ZrOptionDef recordKeysOption = ZR_FLAG_OPTION(
+    u"recordkeys", u"RecordKeys",
+    u"Give every record a 64-bit key as its first field, and every nested record, after it, a "
+    u"reference to the key of each record that holds it (nullable when several do)",
+    recordKeys);
+
 const ZrOptionDef* optionDefs[] = {&qualifiedRecordNamesOption, &schemaCatalogOption,
                                    &decimalDigitsOption,        &occurrenceNullsOption,
-                                   &fieldDescriptionsOption,    nullptr};
+                                   &fieldDescriptionsOption,    &repeatedRecordsOption,
+                                   &recordKeysOption,           nullptr};
 
 } // namespace
 

@@ -5,13 +5,6 @@
 
 namespace {
 
-uint32_t saturatingProduct(uint32_t a, uint32_t b) {
-    if (a == Occurs::kUnbounded || b == Occurs::kUnbounded)
-        return (a == 0 || b == 0) ? 0 : Occurs::kUnbounded;
-    const uint64_t product = uint64_t(a) * b;
-    return product >= Occurs::kUnbounded ? Occurs::kUnbounded - 1 : uint32_t(product);
-}
-
 // Components of one kind by name, first written first: the classic rule that a name
 // beginning with "anon" matches whatever namespace is sought keeps a second table by
 // local name for those.
@@ -524,8 +517,8 @@ Occurs SchemaGraph::occurs(uint32_t particle) const {
     for (uint32_t c = p.compositor; c != kNoIndex; c = model_.compositors[c].parent) {
         const Compositor& compositor = model_.compositors[c];
         const bool branch = compositor.kind == Compositor::Kind::Choice && compositor.branches >= 2;
-        occurs.min = branch ? 0 : saturatingProduct(occurs.min, compositor.occurs.min);
-        occurs.max = saturatingProduct(occurs.max, compositor.occurs.max);
+        occurs.min = branch ? 0 : Occurs::times(occurs.min, compositor.occurs.min);
+        occurs.max = Occurs::times(occurs.max, compositor.occurs.max);
     }
     return occurs;
 }

@@ -161,6 +161,14 @@ ZrField* ZrRecord::NewField(const ZrDType& type, ZrWString&& fieldName) {
     return fields_.back().get();
 }
 
+ZrField* ZrRecord::InsertField(int pos, const ZrDType& type, ZrWString&& fieldName) {
+    if (pos < 0 || static_cast<size_t>(pos) >= fields_.size())
+        return NewField(type, std::move(fieldName));
+    auto field = std::make_unique<ZrField>(type);
+    field->FieldName(std::move(fieldName));
+    return fields_.insert(fields_.begin() + pos, std::move(field))->get();
+}
+
 ZrField* ZrRecord::GetFieldbyName(const ZrWString& fieldName) const {
     for (const auto& field : fields_)
         if (field->FieldName() == fieldName)

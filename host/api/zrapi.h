@@ -133,6 +133,9 @@ class ZRHOST_API ZrRecord {
     ZrField* NewField(const ZrDType& type, const ZrWString& name);
     // The same, taking over `name`'s text.
     ZrField* NewField(const ZrDType& type, ZrWString&& name);
+    // A field like NewField's, placed before the field at `pos`; a `pos` out of range
+    // appends it.
+    ZrField* InsertField(int pos, const ZrDType& type, ZrWString&& name);
     // First field of that name, or null.
     ZrField* GetFieldbyName(const ZrWString& name) const;
     // Null when `pos` is out of range.

@@ -165,6 +165,43 @@ TEST(RecordTables, ColumnsFitTheWidestCellInCodePoints) {
     EXPECT_EQ(none.str(), "(no records)\n");
 }
 
+// Occurrence and key columns come only with a field that has one, before the
+// descriptions; a field with neither ends where its cells do.
+TEST(RecordTables, OccurrenceAndKeyColumnsOnlyWhereSet) {
+    ZrRecordList list;
+    ZrRecord* item = addRecord(list, u"item",
+                               {{u"item_Id", kString},
+                                {u"\u00e9t\u00e9_Id", kString},
+                                {u"note", nullptr},
+                                {u"sku", kString}});
+    item->GetFieldbyPos(0)->OwnKey();
+    item->GetFieldbyPos(1)->ParentKey(ZrWString(u"\u00e9t\u00e9"));
+    item->GetFieldbyPos(2)->Occurs(0, ZrField::kUnbounded);
+    ZrRecord* order = addRecord(list, u"order", {{u"id", kString}, {u"item", nullptr}});
+    order->GetFieldbyPos(1)->Occurs(12, 345);
+    order->GetFieldbyPos(1)->Description("Lines");
+    addRecord(list, u"plain", {{u"x", kString}})->GetFieldbyPos(0)->OwnKey();
+    std::ostringstream out;
+    printRecordsText(out, all(list));
+    EXPECT_EQ(out.str(),
+              "item (length 0, 4 fields)\n"
+              "  field    type    usage  length  precision  decimals  nulls  occurs  key\n"
+              "  item_Id  string     16       0          0         0  no             own\n"
+              "  \u00e9t\u00e9_Id   string     16       0          0         0  no             of "
+              "\u00e9t\u00e9\n"
+              "  note     Record      2       0          0         0  no     0..n\n"
+              "  sku      string     16       0          0         0  no\n"
+              "\n"
+              "order (length 0, 2 fields)\n"
+              "  field  type    usage  length  precision  decimals  nulls  occurs   description\n"
+              "  id     string     16       0          0         0  no\n"
+              "  item   Record      2       0          0         0  no     12..345  Lines\n"
+              "\n"
+              "plain (length 0, 1 field)\n"
+              "  field  type    usage  length  precision  decimals  nulls  key\n"
+              "  x      string     16       0          0         0  no     own\n");
+}
+
 std::string tree(const ZrRecordList& list, std::vector<const ZrRecord*> roots) {
     std::ostringstream out;
     printRecordTree(out, roots, list);
@@ -220,6 +257,35 @@ TEST(RecordTree, OpensEachRecordOnceAtAnyDepth) {
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2 * depth);
     EXPECT_LT(longest, 300u);
     EXPECT_NE(out.find("[20000] v: string"), std::string::npos);
+}
+
+// A record that may occur more than once in its parent shows its bounds, in the
+// tree and on the graph's edge; one occurring once at most does not.
+TEST(RecordTree, RepeatingRecordsShowTheirBounds) {
+    ZrRecordList list;
+    ZrRecord* order =
+        addRecord(list, u"order",
+                  {{u"item", nullptr}, {u"note", nullptr}, {u"one", nullptr}, {u"id", kString}});
+    order->GetFieldbyPos(0)->Occurs(0, ZrField::kUnbounded);
+    order->GetFieldbyPos(1)->Occurs(2, 5);
+    order->GetFieldbyPos(2)->Occurs(0, 1);
+    addRecord(list, u"item", {{u"item", nullptr}})
+        ->GetFieldbyPos(0)
+        ->Occurs(1, ZrField::kUnbounded);
+    addRecord(list, u"note", {});
+    addRecord(list, u"one", {});
+    EXPECT_EQ(tree(list, {list[0]}), "order (length 0)\n"
+                                     "├── item: Record, length 0 [0..n]\n"
+                                     "│   └── item: Record, length 0 [1..n] (recursive)\n"
+                                     "├── note: Record, length 0 [2..5]\n"
+                                     "├── one: Record, length 0\n"
+                                     "└── id: string, length 0\n");
+    std::ostringstream out;
+    printRecordGraph(out, {list[0]}, list);
+    for (const char* edge :
+         {"  r0 -> r1 [label=\"item [0..n]\"];\n", "  r0 -> r2 [label=\"note [2..5]\"];\n",
+          "  r0 -> r3 [label=\"one\"];\n", "  r1 -> r1 [label=\"item [1..n]\"];\n"})
+        EXPECT_NE(out.str().find(edge), std::string::npos) << edge << "in:\n" << out.str();
 }
 
 TEST(RecordGraph, NodesListSimpleFieldsAndEdgesNameTheRecordFields) {

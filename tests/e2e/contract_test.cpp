@@ -210,7 +210,8 @@ TEST(Options, JsonListsTheOptionsWithTheirValues) {
                   " (" + option["default"].get<std::string>() + ") ";
     EXPECT_EQ(values,
               "QualifiedRecordNames=False (False) SchemaCatalog=a.xml () DecimalDigits=False "
-              "(False) OccurrenceNulls=True (False) FieldDescriptions=False (False) ");
+              "(False) OccurrenceNulls=True (False) FieldDescriptions=False (False) "
+              "RepeatedRecords=False (False) RecordKeys=False (False) ");
 }
 
 // A copy of zrdict in a directory of its own looks for the plug-in beside itself

@@ -226,7 +226,8 @@ TEST(SqlTables, EveryCaseLoadsIntoPostgreSQLAsItsLayoutSays) {
 }
 
 // A generated set of 2,000 complex types: about a thousand tables, names and types
-// of every kind the generator makes, in one load.
+// of every kind the generator makes, in one load; then with records of repeated
+// values and keys, every table keyed and every nested one referring to its holders.
 void generatedSet(SqlDatabase& db) {
     if (std::string(ZRGEN_PATH).empty())
         GTEST_SKIP() << "built without the benchmarks' schema generator (ZR_BENCH=OFF)";
@@ -235,11 +236,17 @@ void generatedSet(SqlDatabase& db) {
     const fs::path dir = pattern;
     const RunResult generated = runZrdict({"2000", dir.string()}, {}, ZRGEN_PATH);
     ASSERT_EQ(generated.exitStatus, 0) << generated.err;
-    const Case c{"generated 2,000", dir.string(), {"main.xsd"}};
-    size_t columns = 0;
-    checkCase(db, c, &columns);
+    const Case plain{"generated 2,000", dir.string(), {"main.xsd"}};
+    const Case keyed{
+        "generated 2,000, repeated records and keys",
+        dir.string(),
+        {"--option", "RepeatedRecords=True", "--option", "RecordKeys=True", "main.xsd"}};
+    for (const Case& c : {plain, keyed}) {
+        size_t columns = 0;
+        checkCase(db, c, &columns);
+        EXPECT_GT(columns, 5000u) << c.label;
+    }
     fs::remove_all(dir);
-    EXPECT_GT(columns, 5000u);
 }
 
 TEST(SqlTables, AGeneratedSetLoadsIntoSQLiteAsItsLayoutSays) {

@@ -46,6 +46,22 @@ constexpr const char* kTwoX = R"(<xs:element name="r"><xs:complexType><xs:sequen
           <xs:element name="part" type="Part"/>
         </xs:sequence></xs:complexType></xs:element>)";
 
+// Under r, a record x of type A and one a holding an x of A, an x of B and a y
+// holding an a of B, whose name is on its path.
+constexpr const char* kTwoTypesOnAPath =
+    R"(<xs:complexType name="A"><xs:sequence><xs:element name="v" type="xs:int"/>
+        </xs:sequence></xs:complexType>
+      <xs:complexType name="B"><xs:sequence><xs:element name="w" type="xs:int"/>
+        </xs:sequence></xs:complexType>
+      <xs:element name="r"><xs:complexType><xs:sequence>
+        <xs:element name="x" type="A"/>
+        <xs:element name="a"><xs:complexType><xs:choice>
+          <xs:element name="x" type="A"/><xs:element name="x" type="B"/>
+          <xs:element name="y"><xs:complexType><xs:sequence>
+            <xs:element name="a" type="B"/></xs:sequence></xs:complexType></xs:element>
+        </xs:choice></xs:complexType></xs:element>
+      </xs:sequence></xs:complexType></xs:element>)";
+
 // Failures name the row rather than dump its bytes.
 void PrintTo(const RecordCase& row, std::ostream* os) { *os << row.label; }
 
@@ -184,12 +200,15 @@ const RecordCase kCases[] = {
      "addr(0): city string(16), addr Record(2) notnull\n"
      "e(0): e Record(2) notnull\n"},
 
-    {"SameNameSharesFirstRecord", kTwoX,
+    // The second x is of another anonymous type: a record of its own, named after the
+    // record holding it. Part meets itself: one record.
+    {"SameNameOfAnotherTypeGetsItsOwnRecord", kTwoX,
      "r(0): a Record(2) notnull, b Record(2) notnull\n"
      "a(0): x Record(2) notnull\n"
      "x(0): w Record(2) notnull\n"
      "w(0): p int(48) 0/10/0\n"
-     "b(0): x Record(2) notnull\n"
+     "b(0): x~b Record(2) notnull\n"
+     "x~b(0): q int(48) 0/10/0\n"
      "top(0): part Record(2) notnull\n"
      "part(0): sub Record(2) notnull\n"
      "sub(0): part Record(2) notnull\n"},
@@ -204,6 +223,103 @@ const RecordCase kCases[] = {
      "top(0): part Record(2) notnull\n"
      "part(0): [part]sub Record(2) notnull\n"
      "[part]sub(0): part Record(2) notnull\n",
+     "", true},
+
+    // A record per distinct type: a later record of a taken name is named after its
+    // type, or after the record holding it when its type has no name, then numbered;
+    // the same name and type meet the same record again, from any parent, by
+    // reference, or at the top level.
+    {"OneNameOfSeveralTypes",
+     R"(<xs:complexType name="A"><xs:sequence><xs:element name="a" type="xs:int"/>
+          </xs:sequence></xs:complexType>
+        <xs:complexType name="B"><xs:sequence><xs:element name="b" type="xs:int"/>
+          </xs:sequence></xs:complexType>
+        <xs:complexType name="C"><xs:sequence><xs:element name="c" type="xs:int"/>
+          </xs:sequence></xs:complexType>
+        <xs:element name="r"><xs:complexType><xs:sequence>
+          <xs:element name="p1"><xs:complexType><xs:sequence>
+            <xs:element name="Id" type="A"/><xs:element name="note" type="C"/>
+          </xs:sequence></xs:complexType></xs:element>
+          <xs:element name="p2"><xs:complexType><xs:sequence>
+            <xs:element name="Id" type="B"/><xs:element ref="note"/>
+          </xs:sequence></xs:complexType></xs:element>
+          <xs:element name="p3"><xs:complexType><xs:sequence>
+            <xs:element name="Id" type="B"/><xs:element name="Id" type="A"/>
+            <xs:element ref="note"/>
+          </xs:sequence></xs:complexType></xs:element>
+          <xs:element name="B"><xs:complexType><xs:sequence>
+            <xs:element name="Id"><xs:complexType><xs:sequence>
+              <xs:element name="d" type="xs:int"/></xs:sequence></xs:complexType></xs:element>
+          </xs:sequence></xs:complexType></xs:element>
+        </xs:sequence></xs:complexType></xs:element>
+        <xs:element name="note"><xs:complexType><xs:sequence>
+          <xs:element name="text" type="xs:string"/></xs:sequence></xs:complexType></xs:element>
+        <xs:element name="Id" type="C"/>)",
+     "r(0): p1 Record(2) notnull, p2 Record(2) notnull, p3 Record(2) notnull, "
+     "B Record(2) notnull\n"
+     "p1(0): Id Record(2) notnull, note Record(2) notnull\n"
+     "Id(0): a int(48) 0/10/0\n"
+     "note(0): c int(48) 0/10/0\n"
+     "p2(0): Id~B Record(2) notnull, note~p2 Record(2) notnull\n"
+     "Id~B(0): b int(48) 0/10/0\n"
+     "note~p2(0): text string(16)\n"
+     "p3(0): Id~B Record(2) notnull, Id Record(2) notnull, note~p2 Record(2) notnull\n"
+     "B(0): Id~B~2 Record(2) notnull\n"
+     "Id~B~2(0): d int(48) 0/10/0\n"
+     "Id~C(0): c int(48) 0/10/0\n"},
+    // Records so named are built after all the others: what they hold takes no name
+    // from a record that had it before, here the Othr of p3.
+    {"RecordsOfATakenNameComeLast",
+     R"(<xs:complexType name="A"><xs:sequence><xs:element name="a" type="xs:int"/>
+          </xs:sequence></xs:complexType>
+        <xs:complexType name="B"><xs:sequence><xs:element name="Othr">
+          <xs:complexType><xs:sequence><xs:element name="x" type="xs:int"/></xs:sequence>
+          </xs:complexType></xs:element></xs:sequence></xs:complexType>
+        <xs:element name="r"><xs:complexType><xs:sequence>
+          <xs:element name="p1"><xs:complexType><xs:sequence>
+            <xs:element name="Id" type="A"/></xs:sequence></xs:complexType></xs:element>
+          <xs:element name="p2"><xs:complexType><xs:sequence>
+            <xs:element name="Id" type="B"/></xs:sequence></xs:complexType></xs:element>
+          <xs:element name="p3"><xs:complexType><xs:sequence><xs:element name="Othr">
+            <xs:complexType><xs:sequence><xs:element name="y" type="xs:int"/></xs:sequence>
+            </xs:complexType></xs:element></xs:sequence></xs:complexType></xs:element>
+        </xs:sequence></xs:complexType></xs:element>)",
+     "r(0): p1 Record(2) notnull, p2 Record(2) notnull, p3 Record(2) notnull\n"
+     "p1(0): Id Record(2) notnull\n"
+     "Id(0): a int(48) 0/10/0\n"
+     "p2(0): Id~B Record(2) notnull\n"
+     "Id~B(0): Othr~Id Record(2) notnull\n"
+     "p3(0): Othr Record(2) notnull\n"
+     "Othr(0): y int(48) 0/10/0\n"
+     "Othr~Id(0): x int(48) 0/10/0\n"},
+    // Two types that hold each other under one name: each gets one record, and the
+    // recursion ends where a name and type meet again.
+    {"OneNameOfTwoTypesHoldingEachOther",
+     R"(<xs:complexType name="A"><xs:sequence><xs:element name="a" type="xs:int"/>
+          <xs:element name="x" type="B"/></xs:sequence></xs:complexType>
+        <xs:complexType name="B"><xs:sequence><xs:element name="b" type="xs:int"/>
+          <xs:element name="x" type="A"/></xs:sequence></xs:complexType>
+        <xs:element name="r" type="A"/>)",
+     "r(0): a int(48) 0/10/0, x Record(2) notnull\n"
+     "x(0): b int(48) 0/10/0, x~A Record(2) notnull\n"
+     "x~A(0): a int(48) 0/10/0, x Record(2) notnull\n"},
+    // Under qualified record names the rule applies to the names those rules make,
+    // a path or a name standing alone.
+    {"OneNameOfSeveralTypesUnqualified", kTwoTypesOnAPath,
+     "r(0): x Record(2) notnull, a Record(2) notnull\n"
+     "x(0): v int(48) 0/10/0\n"
+     "a(0): x Record(2) notnull, x~B Record(2) notnull, y Record(2) notnull\n"
+     "x~B(0): w int(48) 0/10/0\n"
+     "y(0): a~B Record(2) notnull\n"
+     "a~B(0): w int(48) 0/10/0\n"},
+    {"OneNameOfSeveralTypesQualified", kTwoTypesOnAPath,
+     "r(0): x Record(2) notnull, a Record(2) notnull\n"
+     "x(0): v int(48) 0/10/0\n"
+     "a(0): [a]x Record(2) notnull, [a]x~B Record(2) notnull, [a]y Record(2) notnull\n"
+     "[a]x(0): v int(48) 0/10/0\n"
+     "[a]x~B(0): w int(48) 0/10/0\n"
+     "[a]y(0): a~B Record(2) notnull\n"
+     "a~B(0): w int(48) 0/10/0\n",
      "", true},
 
     // Derived content: an extension chain gives the fields of every base, farthest

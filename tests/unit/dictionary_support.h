@@ -12,7 +12,9 @@ namespace zrtest {
 
 // One line per record: "name(length):", then its fields separated by ", ", each
 // "name alias(usage)" with " length/precision/decimals" when any is non-zero,
-// " notnull" when it takes no nulls, and its description in quotes when it has one.
+// " notnull" when it takes no nulls, " [min..max]" (n: unbounded) when its occurrence
+// is set, " key" for its record's own key, " key>record" for the key of a record
+// holding it, and its description in quotes when it has one.
 inline std::string dumpRecords(const ZrRecordList& records) {
     std::string out;
     for (int r = 0; r < records.Count(); ++r) {
@@ -29,6 +31,16 @@ inline std::string dumpRecords(const ZrRecordList& records) {
                        std::to_string(type.DecimalPlaces());
             if (!type.Nulls())
                 out += " notnull";
+            if (field->OccursSet())
+                out += " [" + std::to_string(field->MinOccurs()) + ".." +
+                       (field->MaxOccurs() == ZrField::kUnbounded
+                            ? std::string("n")
+                            : std::to_string(field->MaxOccurs())) +
+                       "]";
+            if (field->Key() == ZrField::KeyRole::Own)
+                out += " key";
+            else if (field->Key() == ZrField::KeyRole::Parent)
+                out += " key>" + utf8(field->KeyRecord());
             if (*field->Description())
                 out += std::string(" \"") + field->Description() + "\"";
         }

@@ -69,6 +69,13 @@ TEST(HostRecord, CopiesLookupsAndPlacesInRecordsAndLists) {
     EXPECT_FALSE(record.AppendField(nullptr));
     EXPECT_TRUE(record.AppendField(new ZrField(textType(9))));
     EXPECT_EQ(dump(record), "a=1;b=2;a=3;=9;");
+    const ZrField* first = record.InsertField(0, textType(4), u"k");
+    EXPECT_EQ(first, record.GetFieldbyPos(0));
+    const ZrField* third = record.InsertField(2, textType(5), u"p");
+    EXPECT_EQ(third, record.GetFieldbyPos(2));
+    record.InsertField(6, textType(6), u"end");
+    record.InsertField(-1, textType(7), u"last");
+    EXPECT_EQ(dump(record), "k=4;a=1;p=5;b=2;a=3;=9;end=6;last=7;");
 
     ZrRecordList list;
     ZrRecord* empty = list.AddRecord(nullptr, -1);

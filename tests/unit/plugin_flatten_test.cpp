@@ -125,6 +125,30 @@ TEST(PluginFlatten, CopiesFieldsAndSetsLength) {
     EXPECT_EQ(dump(record), "(6) f0/own alias:int=1 f1/own alias:int=2 f0:int=1 f1:int=2");
 }
 
+// Occurrence and key roles are the field's, not its type's: they survive a
+// connector's translation too.
+TEST(PluginFlatten, KeepsOccurrenceAndKeys) {
+    ZrRecord source = sourceRecord({1, 2, 3, 4});
+    source.GetFieldbyPos(0)->OwnKey();
+    source.GetFieldbyPos(1)->ParentKey(u"order");
+    source.GetFieldbyPos(2)->Occurs(0, ZrField::kUnbounded);
+    source.GetFieldbyPos(3)->Occurs(2, 5);
+    ZrXmlSchemaDict dict(nullptr);
+    TextSpoke spoke;
+    for (ZrSpoke* connector : {static_cast<ZrSpoke*>(nullptr), static_cast<ZrSpoke*>(&spoke)}) {
+        ZrRecord target;
+        ASSERT_EQ(dict.FlattenDictRecord(&source, &target, connector), BE_OK);
+        std::string roles;
+        for (int i = 0; i < target.FieldCount(); ++i) {
+            const ZrField* f = target.GetFieldbyPos(i);
+            roles += std::to_string(int(f->Key())) + zrUtf16ToUtf8(f->KeyRecord().view()) +
+                     (f->OccursSet() ? "set" : "") + std::to_string(f->MinOccurs()) + ".." +
+                     std::to_string(f->MaxOccurs()) + " ";
+        }
+        EXPECT_EQ(roles, "11..1 2order1..1 0set0..-1 0set2..5 ");
+    }
+}
+
 // Everything but the length is the connector's. Whatever the connector throws stays
 // in the plug-in: the call fails with 5 and a message, and keeps the fields appended
 // before and the record length.
