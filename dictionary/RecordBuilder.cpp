@@ -231,9 +231,9 @@ ZrRecord* RecordBuilder::buildRecord(const Drawn& declaration, TypeLink recordOf
 
     // Most records are named by their qualified name alone: no copy is made to look
     // them up, since most lookups find a record already built.
-    const bool pathNamed = options.qualifiedRecordNames && recordWorkList.size() > 1;
-    ZrWString pathName = pathNamed ? recordName(qualified) : ZrWString();
-    const ZrWString& name = pathNamed ? pathName : qualified;
+    const bool byPath = pathNamed();
+    ZrWString pathName = byPath ? recordName(qualified) : ZrWString();
+    const ZrWString& name = byPath ? pathName : qualified;
     const uint64_t typeKey = recordType(recordOf);
     uint64_t takenBy = 0;
     ZrWString distinct;
@@ -630,7 +630,9 @@ uint32_t RecordBuilder::valueRecord(const Drawn& declaration, TypeLink type) {
         if (known != KeyTable::kNone)
             return known;
     }
-    ZrWString asked = recordName(qualifiedName(p.name.ns, p.name.local, false));
+    ZrWString asked = qualifiedName(p.name.ns, p.name.local, false);
+    if (pathNamed())
+        asked = recordName(asked);
     const uint64_t typeKey = recordType(type);
     // The record of this name and type has the name asked for, or, when that is
     // another's, one of its own.
@@ -833,6 +835,10 @@ ZrWString RecordBuilder::qualifiedName(NameId ns, std::u16string_view local,
 // With qualified record names, a record nested two or more levels deep carries the
 // path of the records around it, the outermost left out: [item!detail]note. A name
 // already on that path stands alone, which ends the path of a recursive type.
+bool RecordBuilder::pathNamed() const {
+    return options.qualifiedRecordNames && recordWorkList.size() > 1;
+}
+
 ZrWString RecordBuilder::recordName(const ZrWString& qualified) const {
     ZrWString name(u"[");
     for (size_t i = 1; i < recordWorkList.size(); ++i) {

@@ -115,6 +115,8 @@ class RecordBuilder {
                         const Around& around);
     ZrWString qualifiedName(NameId ns, NameId local, bool useTargetPrefix) const;
     ZrWString qualifiedName(NameId ns, std::u16string_view local, bool useTargetPrefix) const;
+    // Whether the record opened next is named by the path of the records around it.
+    bool pathNamed() const;
     // The path name of a record nested two or more records deep, with qualified
     // record names.
     ZrWString recordName(const ZrWString& qualified) const;
