@@ -194,6 +194,19 @@ TEST(Usage, DiffAndSqlHelpShowWhatZrdictPrints) {
         << readHelp.out;
 }
 
+// The README walks a host through loading documents into the records of an example;
+// the tree it shows is what zrdict prints for it.
+TEST(Usage, ReadmeLoadingExampleShowsWhatZrdictPrints) {
+    const std::string command = "zrdict read --option RepeatedRecords=True --option "
+                                "RecordKeys=True --format tree examples/invoice.xsd";
+    const RunResult tree = runZrdict({"read", "--option", "RepeatedRecords=True", "--option",
+                                      "RecordKeys=True", "--format", "tree", "invoice.xsd"},
+                                     ZR_EXAMPLES_DIR);
+    ASSERT_EQ(tree.exitStatus, 0) << tree.err;
+    const std::string readme = readFile(fs::path(ZR_EXAMPLES_DIR).parent_path() / "README.md");
+    EXPECT_TRUE(contains(readme, "```text\n$ " + command + "\n" + tree.out + "```\n")) << tree.out;
+}
+
 // Options are applied in the order given, by the name as written or all lower case.
 TEST(Options, JsonListsTheOptionsWithTheirValues) {
     const RunResult run =

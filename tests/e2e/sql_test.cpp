@@ -46,8 +46,13 @@ std::vector<Case> cases() {
         }
         all.push_back(c);
     }
-    for (const char* example : {"order.xsd", "order-v2.xsd", "purchase-order.xsd"})
+    for (const char* example : {"order.xsd", "order-v2.xsd", "purchase-order.xsd", "invoice.xsd"})
         all.push_back({std::string("examples/") + example, ZR_EXAMPLES_DIR, {example}});
+    // The README's worked example of loading.
+    all.push_back(
+        {"examples/invoice.xsd keyed",
+         ZR_EXAMPLES_DIR,
+         {"--option", "RepeatedRecords=True", "--option", "RecordKeys=True", "invoice.xsd"}});
     return all;
 }
 
