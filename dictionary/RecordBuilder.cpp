@@ -705,18 +705,8 @@ void RecordBuilder::giveNameUp(uint32_t at) {
 // The value of a repeated simple element, in its own record: the field the element
 // would have had, named after the record as the text of simple content is.
 bool RecordBuilder::addValueField(const Drawn& declaration, TypeLink type, ZrRecord* record) {
-    const Particle& p = model.particles[declaration.particle];
-    ZrWString field = qualifiedName(kEmptyName, record->name.view(), false);
-    const ZrDType* kept = fieldType(type, p.pos);
-    if (!kept) {
-        const bool noType = p.untyped();
-        reportLookupFailure(noType ? u"string" : model.text(p.target.name.local),
-                            noType ? kEmptyName : p.target.name.ns, field, p.pos);
-        return false;
-    }
-    newSimpleField(declaration, false, *kept, std::move(field), record, typeDescription(type),
-                   Around());
-    return true;
+    return addTypedField(declaration, type, false,
+                         qualifiedName(kEmptyName, record->name.view(), false), record, Around());
 }
 
 // How often a particle may occur where it is written: a global declaration or
@@ -728,8 +718,14 @@ Occurs RecordBuilder::placeOccurs(uint32_t particle) const {
 bool RecordBuilder::addSimpleField(const Drawn& declaration, ZrRecord* record,
                                    const Around& around) {
     const Particle& p = model.particles[declaration.particle];
-    ZrWString field = qualifiedName(p.name.ns, p.name.local, false);
-    const TypeLink type = graph.particle(declaration.particle).type();
+    return addTypedField(declaration, graph.particle(declaration.particle).type(), p.isAttribute(),
+                         qualifiedName(p.name.ns, p.name.local, false), record, around);
+}
+
+// A field of a simple type; a type that cannot be had fails the read naming the field.
+bool RecordBuilder::addTypedField(const Drawn& declaration, TypeLink type, bool isAttribute,
+                                  ZrWString field, ZrRecord* record, const Around& around) {
+    const Particle& p = model.particles[declaration.particle];
     const ZrDType* kept = fieldType(type, p.pos);
     if (!kept) {
         const bool noType = p.untyped();
@@ -737,8 +733,8 @@ bool RecordBuilder::addSimpleField(const Drawn& declaration, ZrRecord* record,
                             noType ? kEmptyName : p.target.name.ns, field, p.pos);
         return false;
     }
-    newSimpleField(declaration, p.isAttribute(), *kept, std::move(field), record,
-                   typeDescription(type), around);
+    newSimpleField(declaration, isAttribute, *kept, std::move(field), record, typeDescription(type),
+                   around);
     return true;
 }
 

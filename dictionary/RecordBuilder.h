@@ -97,6 +97,8 @@ class RecordBuilder {
     Drawn drawnAs(uint32_t particle) const;
     Drawn drawnThrough(const Drawn& reference, uint32_t target) const;
     bool addSimpleField(const Drawn& declaration, ZrRecord* record, const Around& around);
+    bool addTypedField(const Drawn& declaration, TypeLink type, bool isAttribute, ZrWString field,
+                       ZrRecord* record, const Around& around);
 
     // The data type a field typed by `link` comes to: lookups of one link give one
     // answer for the whole build. Failures are looked up again, so each says why.
