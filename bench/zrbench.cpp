@@ -545,24 +545,43 @@ bool measureSet(SetResult& set, const std::string& mainPath, bool qualified, boo
 
 // --- report ---------------------------------------------------------------------------
 
-void printLoadingTable(const std::vector<SetResult>& sets, int width, const SetResult* at10k) {
-    std::printf("\nwith RepeatedRecords and RecordKeys on (loading), in the same runs\n");
-    std::printf("%-*s %10s %10s %13s %9s %15s %8s\n", width, "set", "read ms", "loading ms",
-                "loading/read", "peak MB", "loading peak MB", "records");
+// Reads with options on beside the plain ones of the same runs.
+struct OptionTable {
+    const char* heading;
+    const char* word; // names the columns: "loading ms", "loading/read"
+    double SetResult::*seconds;
+    ReadOutcome SetResult::*outcome;
+    double target; // at most this many plain reads at 10,000 types
+};
+
+void printOptionTable(const std::vector<SetResult>& sets, int width, const SetResult* at10k,
+                      const OptionTable& table) {
+    const std::string ms = std::string(table.word) + " ms";
+    const std::string ratio = std::string(table.word) + "/read";
+    const std::string peak = std::string(table.word) + " peak MB";
+    const int ratioWidth = std::max(12, static_cast<int>(ratio.size()));
+    std::printf("\n%s, in the same runs\n", table.heading);
+    std::printf("%-*s %10s %10s %*s %9s %*s %8s\n", width, "set", "read ms", ms.c_str(), ratioWidth,
+                ratio.c_str(), "peak MB", static_cast<int>(peak.size()), peak.c_str(), "records");
     for (const auto& s : sets) {
+        const double seconds = s.*table.seconds;
+        const ReadOutcome& outcome = s.*table.outcome;
         std::printf("%-*s ", width, s.label.c_str());
         if (s.timed)
-            std::printf("%10.2f %10.2f %13.3f ", s.readSeconds * 1e3, s.loadingSeconds * 1e3,
-                        s.loadingSeconds / s.readSeconds);
+            std::printf("%10.2f %10.2f %*.3f ", s.readSeconds * 1e3, seconds * 1e3, ratioWidth,
+                        seconds / s.readSeconds);
         else
-            std::printf("%10s %10s %13s ", "-", "-", "-");
-        std::printf("%9.1f %15.1f %8d\n", static_cast<double>(s.read.peakBytes) / kMB,
-                    static_cast<double>(s.loadingRead.peakBytes) / kMB, s.loadingRead.records);
+            std::printf("%10s %10s %*s ", "-", "-", ratioWidth, "-");
+        std::printf("%9.1f %*.1f %8d\n", static_cast<double>(s.read.peakBytes) / kMB,
+                    static_cast<int>(peak.size()), static_cast<double>(outcome.peakBytes) / kMB,
+                    outcome.records);
     }
-    if (at10k)
-        std::printf("target loading/read <= 1.15 at 10000 %6.3f  %s\n",
-                    at10k->loadingSeconds / at10k->readSeconds,
-                    at10k->loadingSeconds <= 1.15 * at10k->readSeconds ? "met" : "MISSED");
+    if (at10k) {
+        const double seconds = at10k->*table.seconds;
+        std::printf("target %s <= %.2f at 10000 %6.3f  %s\n", ratio.c_str(), table.target,
+                    seconds / at10k->readSeconds,
+                    seconds <= table.target * at10k->readSeconds ? "met" : "MISSED");
+    }
 }
 
 void printTable(const std::vector<SetResult>& sets) {
@@ -619,27 +638,13 @@ void printTable(const std::vector<SetResult>& sets) {
                     ratio <= 8.0 ? "met" : "MISSED");
     }
     if (recordLoading)
-        printLoadingTable(sets, width, at10k);
-    if (!fieldDetail)
-        return;
-    std::printf("\nwith DecimalDigits, OccurrenceNulls and FieldDescriptions on (detail), in "
-                "the same runs\n");
-    std::printf("%-*s %10s %10s %12s %9s %14s\n", width, "set", "read ms", "detail ms",
-                "detail/read", "peak MB", "detail peak MB");
-    for (const auto& s : sets) {
-        std::printf("%-*s ", width, s.label.c_str());
-        if (s.timed)
-            std::printf("%10.2f %10.2f %12.3f ", s.readSeconds * 1e3, s.detailSeconds * 1e3,
-                        s.detailSeconds / s.readSeconds);
-        else
-            std::printf("%10s %10s %12s ", "-", "-", "-");
-        std::printf("%9.1f %14.1f\n", static_cast<double>(s.read.peakBytes) / kMB,
-                    static_cast<double>(s.detailRead.peakBytes) / kMB);
-    }
-    if (at10k)
-        std::printf("target detail/read <= 1.10 at 10000  %6.3f  %s\n",
-                    at10k->detailSeconds / at10k->readSeconds,
-                    at10k->detailSeconds <= 1.10 * at10k->readSeconds ? "met" : "MISSED");
+        printOptionTable(sets, width, at10k,
+                         {"with RepeatedRecords and RecordKeys on (loading)", "loading",
+                          &SetResult::loadingSeconds, &SetResult::loadingRead, 1.15});
+    if (fieldDetail)
+        printOptionTable(sets, width, at10k,
+                         {"with DecimalDigits, OccurrenceNulls and FieldDescriptions on (detail)",
+                          "detail", &SetResult::detailSeconds, &SetResult::detailRead, 1.10});
 }
 
 // --- command line ---------------------------------------------------------------------
