@@ -594,17 +594,18 @@ TEST(RecordBuilding, NestingDepthIsBounded) {
 }
 
 // A record shared by name is built once however many records come before and after
-// it: its index grows several times over this read.
+// it: its index grows several times over this read. Met again more times than records
+// may nest, it must close every level it opens.
 TEST(RecordBuilding, ASharedRecordIsBuiltOnceAmongMany) {
     std::string body = R"(<xs:complexType name="S"><xs:sequence><xs:element name="v" type="xs:int"/>
                           </xs:sequence></xs:complexType>)";
-    for (int i = 0; i < 300; ++i)
+    for (int i = 0; i < 1100; ++i)
         body += "<xs:element name=\"t" + std::to_string(i) +
                 "\"><xs:complexType><xs:sequence><xs:element name=\"shared\" type=\"S\"/>"
                 "</xs:sequence></xs:complexType></xs:element>";
     const SchemaRead read = readInline(body);
     ASSERT_TRUE(read.ok) << read.messages;
-    EXPECT_EQ(std::count(read.records.begin(), read.records.end(), '\n'), 301);
+    EXPECT_EQ(std::count(read.records.begin(), read.records.end(), '\n'), 1101);
     size_t shared = 0;
     for (size_t at = read.records.find("\nshared("); at != std::string::npos;
          at = read.records.find("\nshared(", at + 1))
