@@ -62,6 +62,7 @@ x{2,}                         -
 abc|d+                        -
 (a|b*)c                       -
 |                             -
+|abcd                         4
 ab)c                          4
 a){3}                         4
 a|b))c                        4
