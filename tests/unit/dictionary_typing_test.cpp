@@ -203,8 +203,9 @@ TEST(Limits, Digits) {
     while (table >> name >> limits[0] >> limits[1] >> limits[2] >> limits[3] >> expected)
         EXPECT_EQ(digits(name, limits), expected == "-" ? kUnchanged : std::stol(expected))
             << name << " " << limits[1];
-    // Leading blanks and a sign are skipped.
+    // Leading blanks of every kind and a sign are skipped.
     EXPECT_EQ(digits("int", {"-", "  +42", "-", "-"}), 2);
+    EXPECT_EQ(digits("int", {"-", "\t\n\v\f\r +42", "-", "-"}), 2);
 }
 
 // Simple types placed in the model by hand, typed through a graph. A type is
